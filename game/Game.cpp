@@ -1,0 +1,4 @@
+#include "game/Game.h"
+namespace apex {
+void registerGame(engine::Engine&) {}
+}  // namespace apex

@@ -1,0 +1,77 @@
+#pragma once
+// Input state of the current frame. The window backend or the automation
+// driver feeds raw changes; beginFrame() turns them into this frame's edges.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace engine {
+
+enum class Key {
+    Space, Back, T, H, P, Up, Down, Left, Right, W, A, S, D, Return, F11, M, R, Tab,
+    Count
+};
+// "space", "escape"/"back", "t", "up", "w", ... ; false for unknown names.
+bool keyFromName(std::string_view name, Key& out);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.f};  // screen pixels, origin bottom-left
+    glm::vec2 deltaPosition{0.f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    bool key(Key k) const { return held_[idx(k)]; }
+    bool keyDown(Key k) const { return down_[idx(k)]; }
+    bool keyUp(Key k) const { return up_[idx(k)]; }
+
+    // "Horizontal", "Vertical" (keys, gamepad, or a value held by the driver),
+    // "Mouse ScrollWheel"; 0 for unknown names.
+    float axis(std::string_view name) const;
+
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    bool multiTouchEnabled() const { return multiTouch_; }
+    void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
+
+    glm::vec2 mousePosition() const { return mouse_; }
+    bool mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
+    bool mouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
+    bool mouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+
+    // Feeding side.
+    void setKey(Key k, bool down) { raw_[idx(k)] = down; }
+    void tapKey(Key k) { tap_[idx(k)] = true; }  // down this frame, up the next
+    void setAxisOverride(std::string_view name, float value);
+    void setGamepadAxes(float horizontal, float vertical) { padH_ = horizontal; padV_ = vertical; }
+    void addScroll(float amount) { scrollPending_ += amount; }
+    void setMousePosition(glm::vec2 p) { mouse_ = p; }
+    void setMouseButton(int b, bool down) { if (b >= 0 && b < 3) mouseRaw_[b] = down; }
+    void touchBegin(int finger, glm::vec2 p);
+    void touchMove(int finger, glm::vec2 p);
+    void touchEnd(int finger, glm::vec2 p, bool cancelled = false);
+
+    void beginFrame();
+
+private:
+    static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+    static constexpr std::size_t N = static_cast<std::size_t>(Key::Count);
+    std::array<bool, N> raw_{}, held_{}, down_{}, up_{}, tap_{}, tapRelease_{};
+    float overrideH_ = 0, overrideV_ = 0, padH_ = 0, padV_ = 0, scroll_ = 0, scrollPending_ = 0;
+    bool hasOverrideH_ = false, hasOverrideV_ = false;
+    glm::vec2 mouse_{0.f};
+    std::array<bool, 3> mouseRaw_{}, mouseHeld_{}, mouseDown_{}, mouseUp_{};
+    struct Pending { int finger; glm::vec2 p; int kind; };  // 0 begin, 1 move, 2 end, 3 cancel
+    std::vector<Pending> pending_;
+    std::vector<Touch> touches_;
+    bool multiTouch_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// One logging facade for the whole program. Lines are kept verbatim (the
+// game's colour mark-up included); standard output shows "[info] text" and
+// "[error] text".
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::log {
+
+void info(std::string_view text);
+void error(std::string_view text);
+
+// Routes every line to standard output (the program) or keeps it quiet
+// (tests); capture sinks work either way.
+void setConsoleEnabled(bool on);
+
+// Captures every line logged while it lives; for tests.
+class Capture {
+public:
+    Capture();
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    // Lines as "[info] text" / "[error] text".
+    std::vector<std::string> lines() const;
+    bool contains(std::string_view fragment) const;
+    int count(std::string_view fragment) const;
+    void clear();
+
+    void push(std::string line);
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+}  // namespace engine::log
