@@ -29,6 +29,15 @@
 namespace engine {
 
 class KeyValueStore;
+class StateWriter;
+
+// The drawing surface in pixels (headless runs keep the default) and the
+// full-screen switch the window backend honours.
+struct Screen {
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+};
 
 // A piece of the platform that joins the frame loop.
 class EngineSystem {
@@ -101,6 +110,7 @@ public:
     Input& input() { return input_; }
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
+    Screen& screen() { return screen_; }
 
     KeyValueStore* store() const { return store_; }
     void setStore(KeyValueStore* s) { store_ = s; }
@@ -182,6 +192,12 @@ public:
         return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // State shown by the driver's `dump state` that lives in no component
+    // (class-wide settings, say), listed under its name.
+    using StateProvider = std::function<void(StateWriter&)>;
+    void registerGlobalState(std::string name, StateProvider provider) { globalState_.emplace_back(std::move(name), std::move(provider)); }
+    const std::vector<std::pair<std::string, StateProvider>>& globalState() const { return globalState_; }
+
     // ----- the frame
     void runFrame(float unscaledDelta);
     void quit() { quitRequested_ = true; }
@@ -218,6 +234,7 @@ private:
     Input input_;
     Random random_;
     Scheduler scheduler_{time_};
+    Screen screen_;
     KeyValueStore* store_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
@@ -246,6 +263,7 @@ private:
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
 
+    std::vector<std::pair<std::string, StateProvider>> globalState_;
     float physicsAccumulator_ = 0;
     bool quitRequested_ = false;
     bool online_ = true;

@@ -1,0 +1,51 @@
+#pragma once
+// The automation driver: plays the real game from a script of one command a
+// line, for tests, level designers and CI. Commands run between frames; a
+// frame advances 1/fps s of unscaled time.
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+}
+
+namespace apex {
+
+// What the driver asks of the parts of the program it does not own. An
+// empty hook makes its command print an error line saying it is not there.
+struct DriverHooks {
+    // Returns an empty string on success, else the reason (logged as an error).
+    std::function<std::string(const std::string& name)> click, press, release, touch;
+    std::function<std::string(float x, float y)> stick;
+    std::function<std::string()> stickRelease;
+    std::function<std::string(const std::string& file)> screenshot;
+    std::function<std::string()> dumpObjects;  // the JSON array
+};
+
+class Driver {
+public:
+    Driver(engine::Engine& engine, int fps, DriverHooks hooks);
+
+    // Runs the whole script. Returns the process exit code: 0, or 2 for a
+    // bad command (reported on standard error as "script:LINE: reason").
+    int run(std::istream& script);
+
+    // Runs one command line; false and `error` set for a bad command.
+    bool execute(const std::string& line, std::string& error);
+    bool quitRequested() const { return quit_; }
+
+    // The JSON documents of `dump state` and `dump store`.
+    std::string stateJson() const;
+    std::string storeJson() const;
+
+private:
+    void frames(long n);
+    engine::Engine& engine_;
+    int fps_;
+    DriverHooks hooks_;
+    bool quit_ = false;
+};
+
+}  // namespace apex

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace apex {
+
+struct Options {
+    bool headless = false;
+    std::string script;      // "-" reads standard input
+    std::uint64_t seed = 1;
+    std::string dataDir;     // empty: the user's data folder
+    int fps = 60;
+    std::string scene;       // empty: the first scene
+    bool online = true;
+    bool debugKeys = false;
+    std::string screenshot;  // write this PNG after `at` seconds of game time, then quit
+    float at = 0;
+    bool help = false;
+};
+
+// False with `error` set for an unknown option or a wrong value.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* usageText();
+
+}  // namespace apex

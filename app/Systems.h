@@ -1,0 +1,34 @@
+#pragma once
+// Puts the platform's systems into the engine and owns the drawing backend
+// of this run: a window, an off-screen GL context, or nothing at all.
+#include <memory>
+#include <string>
+
+#include "app/Driver.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace apex {
+
+struct Options;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Window events into the engine's input; false once the window closed.
+    virtual bool pumpEvents() { return true; }
+    virtual void present() {}
+    virtual bool draws() const { return false; }
+    // Empty on success, else the reason.
+    virtual std::string screenshot(const std::string& file);
+};
+
+// Adds physics, navigation, interface, tweens, sound and drawing systems.
+std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& options);
+
+// The driver's hooks for the widgets, the stick, contacts and screenshots.
+DriverHooks makeDriverHooks(engine::Engine& engine, Backend& backend);
+
+}  // namespace apex

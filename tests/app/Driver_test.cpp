@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+using testing_support::runGame;
+using testing_support::TempDir;
+
+TEST(DriverProgram, PlaysTheDemoSceneAndDumpsStateAndStore) {
+    TempDir data;
+    auto r = runGame("--headless --script - --seed 3 --scene Demo --data-dir " + data.str(),
+                     "# a comment line\n"
+                     "wait 1.1   # two pulses at 0.5 and 1.0\n"
+                     "store set-int Coins 250\n"
+                     "store set-str Name Great White\n"
+                     "dump state\n"
+                     "dump store\n"
+                     "store delete Coins\n"
+                     "dump store\n"
+                     "quit\n"
+                     "wait 100\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto state = nlohmann::json::parse(r.lastLine("state"));
+    EXPECT_EQ(state["scene"], "Demo");
+    EXPECT_EQ(state["frame"], 66);
+    EXPECT_NEAR(state["time"].get<double>(), 1.1, 1e-3);
+    EXPECT_EQ(state["timeScale"], 1.0);
+    EXPECT_EQ(state["DemoSpinner"]["pulses"], 2);
+    EXPECT_NE(r.out.find("[info] Demo pulse 2\n"), std::string::npos);
+    auto lines = r.outLines();
+    auto first = std::find_if(lines.begin(), lines.end(), [](auto& l) { return l.rfind("store ", 0) == 0; });
+    ASSERT_NE(first, lines.end());
+    auto store1 = nlohmann::json::parse(first->substr(6));
+    EXPECT_EQ(store1["Coins"], 250);
+    EXPECT_EQ(store1["Name"], "Great White");
+    auto store2 = nlohmann::json::parse(r.lastLine("store"));
+    EXPECT_FALSE(store2.contains("Coins"));
+}
+
+TEST(DriverProgram, StoredValuesSurviveTheNextRun) {
+    TempDir data;
+    auto args = "--headless --script - --scene Demo --data-dir " + data.str();
+    ASSERT_EQ(runGame(args, "store set-int Level 4\n").exitCode, 0);
+    auto r = runGame(args, "dump store\n");
+    EXPECT_EQ(nlohmann::json::parse(r.lastLine("store"))["Level"], 4);
+}
+
+TEST(DriverProgram, BadCommandsStopWithLineNumberAndExitCodeTwo) {
+    struct Case {
+        const char* script;
+        const char* reason;
+    } cases[] = {
+        {"wait 0.1\nfly away\n", "script:2: unknown command 'fly'"},
+        {"wait soon\n", "script:1: wait needs a number of seconds"},
+        {"frames -3\n", "script:1: frames needs a whole number"},
+        {"key Q down\n", "script:1: unknown key 'Q'"},
+        {"key space hold\n", "script:1: key action must be down, up or tap"},
+        {"axis Sideways 1\n", "script:1: unknown axis 'Sideways'"},
+        {"axis Horizontal 2\n", "script:1: axis value must be -1..1"},
+        {"store set-int Coins many\n", "script:1: store set-int needs a 32-bit integer"},
+        {"store set-int Coins 99999999999\n", "script:1: store set-int needs a 32-bit integer"},
+        {"scene Atlantis\n", "script:1: unknown scene 'Atlantis'"},
+        {"net sideways\n", "script:1: net must be online or offline"},
+        {"dump everything\n", "script:1: unknown dump 'everything'"},
+    };
+    TempDir data;
+    const std::string args = "--headless --script - --scene Demo --data-dir " + data.str();
+    ASSERT_EQ(runGame(args, "store set-int Kept 1\n").exitCode, 0);
+    for (auto& c : cases) {
+        auto r = runGame(args, c.script);
+        EXPECT_EQ(r.exitCode, 2) << c.script;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    auto r = runGame(args, "dump store\n");
+    EXPECT_EQ(nlohmann::json::parse(r.lastLine("store"))["Kept"], 1);  // what was stored stays stored
+}
+
+TEST(DriverProgram, WrongCommandLineValuesAreRefused) {
+    struct Case {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--fps 0", "--fps needs a whole number from 1 to 1000"},
+        {"--fps fast", "--fps needs a whole number"},
+        {"--seed -1", "--seed needs a whole number"},
+        {"--bogus", "unknown option '--bogus'"},
+        {"--script", "--script needs"},
+        {"--headless --scene Nowhere --script -", "unknown scene 'Nowhere'"},
+        {"--headless --script /nonexistent/script.txt", "cannot read the script"},
+    };
+    TempDir data;
+    for (auto& c : cases) {
+        auto r = runGame(std::string(c.args) + " --data-dir " + data.str(), "");
+        EXPECT_NE(r.exitCode, 0) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+TEST(DriverProgram, FpsSetsTheFrameLength) {
+    TempDir data;
+    auto r = runGame("--headless --script - --fps 20 --scene Demo --data-dir " + data.str(), "wait 1\ndump state\n");
+    auto state = nlohmann::json::parse(r.lastLine("state"));
+    EXPECT_EQ(state["frame"], 20);
+    EXPECT_NEAR(state["time"].get<double>(), 1.0, 1e-4);
+}
