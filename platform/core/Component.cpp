@@ -23,10 +23,10 @@ void Component::setEnabled(bool on) {
 void Component::bindOperation(std::string name, Operation op) {
     for (auto& [n, o] : operations_)
         if (n == name) {
-            o = std::move(op);
+            o = std::make_shared<Operation>(std::move(op));
             return;
         }
-    operations_.emplace_back(std::move(name), std::move(op));
+    operations_.emplace_back(std::move(name), std::make_shared<Operation>(std::move(op)));
 }
 
 bool Component::hasOperation(std::string_view name) const {
@@ -39,9 +39,9 @@ bool Component::callOperation(std::string_view name, const Value& arg) {
     if (removed_) return false;
     for (auto& [n, o] : operations_)
         if (n == name) {
-            // Copy: the operation may rebind or remove this very entry.
-            Operation op = o;
-            op(arg);
+            // Hold it: the operation may rebind this very entry while it runs.
+            std::shared_ptr<Operation> op = o;
+            (*op)(arg);
             return true;
         }
     return false;

@@ -127,7 +127,7 @@ private:
     bool liveEnabled_ = false;  // onEnable ran and onDisable has not
     int pendingInvokes_ = 0;
     int runningSequences_ = 0;
-    std::vector<std::pair<std::string, Operation>> operations_;
+    std::vector<std::pair<std::string, std::shared_ptr<Operation>>> operations_;
 };
 
 }  // namespace engine

@@ -315,7 +315,7 @@ void Engine::runFrame(float unscaledDelta) {
     for (auto& s : systems_) s->animate(time_.deltaTime(), time_.unscaledDeltaTime());
 
     if (!doomed_.empty()) {
-        const double now = time_.time();
+        const double now = time_.time() + Scheduler::kEpsilon;
         for (std::size_t i = 0; i < doomed_.size();) {
             if (doomed_[i].at <= now) {
                 unsigned id = doomed_[i].id;

@@ -54,7 +54,13 @@ bool Scheduler::isPending(const Component& target, std::string_view name) const 
     return false;
 }
 
+std::size_t Scheduler::sequenceCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(sequences_.begin(), sequences_.end(), [](const Running& r) { return !r.dead; }));
+}
+
 void Scheduler::runQueue(std::vector<Call>& queue, double now) {
+    now += kEpsilon;
     const std::uint64_t startOrder = order_;
     while (!queue.empty() && queue.front().due <= now && queue.front().order < startOrder) {
         std::pop_heap(queue.begin(), queue.end(), Later{});
@@ -126,8 +132,8 @@ void Scheduler::run() {
         if (sequences_[i].dead || !sequences_[i].handle) continue;
         Sequence::Handle h = sequences_[i].handle;
         auto& p = h.promise();
-        bool due = (p.wait == WaitKind::Scaled && time_.time() >= p.wakeAt) ||
-                   (p.wait == WaitKind::Unscaled && time_.unscaledTime() >= p.wakeAt) ||
+        bool due = (p.wait == WaitKind::Scaled && time_.time() + kEpsilon >= p.wakeAt) ||
+                   (p.wait == WaitKind::Unscaled && time_.unscaledTime() + kEpsilon >= p.wakeAt) ||
                    (p.wait == WaitKind::Frame && time_.frameCount() >= p.wakeFrame) || p.wait == WaitKind::None;
         if (!due) continue;
         resuming_ = h;

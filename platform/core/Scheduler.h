@@ -27,7 +27,11 @@ public:
 
     void start(Component& owner, Sequence sequence);
     void stopSequences(Component& owner);
-    std::size_t sequenceCount() const { return sequences_.size(); }
+    std::size_t sequenceCount() const;  // running ones
+
+    // Due times within this of the clock count as due: float frame steps
+    // must not push "after 0.1 s" one frame late.
+    static constexpr double kEpsilon = 1e-5;
 
     // Runs every delayed call and sequence that has come due.
     void run();

@@ -92,7 +92,7 @@ TEST(DriverProgram, WrongCommandLineValuesAreRefused) {
     };
     TempDir data;
     for (auto& c : cases) {
-        auto r = runGame(std::string(c.args) + " --data-dir " + data.str(), "");
+        auto r = runGame("--data-dir " + data.str() + " " + c.args, "");
         EXPECT_NE(r.exitCode, 0) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }

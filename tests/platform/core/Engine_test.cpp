@@ -35,8 +35,8 @@ const float kFrame = 1.f / 50.f;
 }  // namespace
 
 TEST(EngineLifecycle, HooksRunInOrderAndStopWhenInactive) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still reports
     Engine e;
-    std::vector<std::string> j;
     auto& o = e.createObject("A");
     o.addComponent<Recorder>(&j);
     EXPECT_EQ(j, (std::vector<std::string>{"create", "enable"}));
@@ -59,8 +59,8 @@ TEST(EngineLifecycle, HooksRunInOrderAndStopWhenInactive) {
 }
 
 TEST(EngineLifecycle, DisabledComponentGetsNoHooksAndEnablingRunsOnEnable) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still reports
     Engine e;
-    std::vector<std::string> j;
     auto& o = e.createObject("A");
     auto& r = o.addComponent<Recorder>(&j);
     r.setEnabled(false);
@@ -73,8 +73,8 @@ TEST(EngineLifecycle, DisabledComponentGetsNoHooksAndEnablingRunsOnEnable) {
 }
 
 TEST(EngineLifecycle, BuildScopeDefersCreateUntilFieldsAreSet) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still reports
     Engine e;
-    std::vector<std::string> j;
     Recorder* r = nullptr;
     {
         Engine::BuildScope scope(e);
@@ -86,8 +86,8 @@ TEST(EngineLifecycle, BuildScopeDefersCreateUntilFieldsAreSet) {
 }
 
 TEST(EngineLifecycle, InactiveParentHoldsBackChildrenUntilActivated) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still reports
     Engine e;
-    std::vector<std::string> j;
     auto& parent = e.createObject("P");
     parent.setActive(false);
     auto& child = e.createObject("C", &parent);
@@ -100,8 +100,8 @@ TEST(EngineLifecycle, InactiveParentHoldsBackChildrenUntilActivated) {
 }
 
 TEST(EngineLifecycle, RemovingAParentRemovesChildrenAndRefsGoNull) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still reports
     Engine e;
-    std::vector<std::string> j;
     auto& parent = e.createObject("P");
     auto& child = e.createObject("C", &parent);
     auto& rec = child.addComponent<Recorder>(&j, "c:");
@@ -117,8 +117,8 @@ TEST(EngineLifecycle, RemovingAParentRemovesChildrenAndRefsGoNull) {
 }
 
 TEST(EngineTime, TimeScaleZeroStopsPhysicsButNotFrames) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still reports
     Engine e;
-    std::vector<std::string> j;
     e.createObject("A").addComponent<Recorder>(&j);
     e.runFrame(kFrame);
     e.time().setTimeScale(0);
@@ -133,8 +133,8 @@ TEST(EngineTime, TimeScaleZeroStopsPhysicsButNotFrames) {
 }
 
 TEST(EngineTime, FixedStepsFollowScaledTime) {
+    std::vector<std::string> j;  // outlives the engine, whose teardown still reports
     Engine e;
-    std::vector<std::string> j;
     e.createObject("A").addComponent<Recorder>(&j);
     e.runFrame(1.f / 60);
     j.clear();
@@ -200,7 +200,7 @@ TEST(EngineScheduler, CallsEndWithTheirObject) {
     c.invoke("Ping", 0.1f);
     e.destroyNow(o);
     for (int i = 0; i < 10; ++i) e.runFrame(kFrame);  // must not call into the removed component
-    EXPECT_EQ(e.scheduler().pendingCount(), 1u);  // cancelled entry drains lazily
+    EXPECT_EQ(e.scheduler().pendingCount(), 0u);  // the cancelled entry drained when it came due
 }
 
 namespace {

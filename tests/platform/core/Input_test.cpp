@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Input.h"
+
+using namespace engine;
+
+TEST(Input, KeyEdgesAndTapLastOneFrame) {
+    Input in;
+    in.setKey(Key::Space, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.keyDown(Key::Space));
+    EXPECT_TRUE(in.key(Key::Space));
+    in.beginFrame();
+    EXPECT_FALSE(in.keyDown(Key::Space));
+    EXPECT_TRUE(in.key(Key::Space));
+    in.setKey(Key::Space, false);
+    in.beginFrame();
+    EXPECT_TRUE(in.keyUp(Key::Space));
+
+    in.tapKey(Key::T);
+    in.beginFrame();
+    EXPECT_TRUE(in.keyDown(Key::T));
+    in.beginFrame();
+    EXPECT_TRUE(in.keyUp(Key::T));
+    EXPECT_FALSE(in.key(Key::T));
+}
+
+TEST(Input, AxesComeFromDriverKeysOrGamepad) {
+    Input in;
+    in.setGamepadAxes(0.4f, -0.6f);
+    in.beginFrame();
+    EXPECT_FLOAT_EQ(in.axis("Horizontal"), 0.4f);
+    in.setKey(Key::Right, true);
+    in.setKey(Key::S, true);
+    in.beginFrame();
+    EXPECT_FLOAT_EQ(in.axis("Horizontal"), 1.f);
+    EXPECT_FLOAT_EQ(in.axis("Vertical"), -1.f);
+    in.setAxisOverride("Vertical", 0.25f);
+    EXPECT_FLOAT_EQ(in.axis("Vertical"), 0.25f);
+    EXPECT_FLOAT_EQ(in.axis("Sideways"), 0.f);
+    in.addScroll(2);
+    in.beginFrame();
+    EXPECT_FLOAT_EQ(in.axis("Mouse ScrollWheel"), 2.f);
+    in.beginFrame();
+    EXPECT_FLOAT_EQ(in.axis("Mouse ScrollWheel"), 0.f);
+}
+
+TEST(Input, TouchPhasesRunBeganMovedStationaryEnded) {
+    Input in;
+    in.touchBegin(3, {10, 10});
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+    in.touchMove(3, {15, 10});
+    in.beginFrame();
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(in.touches()[0].deltaPosition, glm::vec2(5, 0));
+    in.beginFrame();
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Stationary);
+    in.touchEnd(3, {15, 10}, true);
+    in.beginFrame();
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Cancelled);
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+
+    in.setMultiTouchEnabled(false);
+    in.touchBegin(1, {0, 0});
+    in.touchBegin(2, {5, 5});
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 1);
+}
