@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+// The replacements pair with each other; GCC cannot see that across calls.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 inline std::atomic<long> g_allocations{0};
 
 void* operator new(std::size_t n) {
