@@ -1,0 +1,392 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+const std::string& UiRaycastHit::name() const {
+    static const std::string none;
+    return object ? object->name() : none;
+}
+
+namespace {
+
+template <class H>
+bool hasHandler(const GameObject& o) {
+    for (auto& c : o.components())
+        if (dynamic_cast<H*>(c.get()) && c->isActiveAndEnabled()) return true;
+    return false;
+}
+
+// The object itself or its nearest ancestor with a live handler of kind H.
+template <class H>
+GameObject* handlerFor(GameObject* o) {
+    for (; o; o = o->parent())
+        if (hasHandler<H>(*o)) return o;
+    return nullptr;
+}
+
+// Calls fn on every live handler of kind H on the object. The handlers may
+// change the object's components or remove it, so work from a snapshot.
+template <class H, class F>
+void send(GameObject* o, F fn) {
+    if (!o) return;
+    ObjectRef ref(o);
+    std::vector<Component*> list;
+    for (auto& c : o->components())
+        if (dynamic_cast<H*>(c.get())) list.push_back(c.get());
+    for (Component* c : list) {
+        if (!ref) return;
+        if (c->removed() || !c->isActiveAndEnabled()) continue;
+        fn(*dynamic_cast<H*>(c));
+    }
+}
+
+bool toLocal(const glm::mat3& m, glm::vec2 screen, glm::vec2& local) {
+    float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
+    if (!(std::fabs(det) > 1e-12f)) return false;
+    glm::vec2 d = screen - glm::vec2(m[2]);
+    local = {(d.x * m[1][1] - d.y * m[1][0]) / det, (d.y * m[0][0] - d.x * m[0][1]) / det};
+    return true;
+}
+
+// Collects hits in drawing order (parents before children, siblings in order).
+// Only active objects are visited, so a component's own flag is all that is left to check.
+void collect(GameObject& o, const RectLayout& layout, bool blocked, glm::vec2 screen, Canvas* canvas,
+             std::vector<UiRaycastHit>& out) {
+    bool target = false, ignoreParents = false, letsThrough = false;
+    for (auto& c : o.components()) {
+        if (!c->enabled() || c->removed()) continue;
+        Component* comp = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            target = target || g->raycastTarget;
+        } else if (auto* grp = dynamic_cast<CanvasGroup*>(comp)) {
+            ignoreParents = ignoreParents || grp->ignoreParentGroups;
+            letsThrough = letsThrough || !grp->blocksRaycasts;
+        }
+    }
+    // A group that ignores its parents starts afresh below it.
+    if (ignoreParents) blocked = false;
+    if (letsThrough) blocked = true;
+    glm::vec2 local;
+    if (target && !blocked && toLocal(layout.toScreen, screen, local) && layout.rect.contains(local))
+        out.push_back(UiRaycastHit{&o, canvas});
+    for (GameObject* child : o.children()) {
+        if (child->removed() || !child->activeSelf()) continue;
+        RectLayout cl;
+        childLayout(*child, layout, cl);
+        collect(*child, cl, blocked, screen, canvas, out);
+    }
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+
+std::vector<UiRaycastHit> UiSystem::raycastAll(glm::vec2 screen) const {
+    struct Entry {
+        Canvas* canvas;
+        std::size_t order;
+    };
+    std::vector<Entry> canvases;
+    std::size_t order = 0;
+    for (auto& o : engine_.objects()) {
+        ++order;
+        if (o->removed() || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) {
+            auto* cv = dynamic_cast<Canvas*>(c.get());
+            if (cv && cv->usable() && cv->isRoot()) canvases.push_back({cv, order});
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+        bool ao = a.canvas->renderMode == RenderMode::ScreenSpaceOverlay;
+        bool bo = b.canvas->renderMode == RenderMode::ScreenSpaceOverlay;
+        if (ao != bo) return ao;
+        if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder > b.canvas->sortOrder;
+        return a.order > b.order;
+    });
+    std::vector<UiRaycastHit> hits, one;
+    for (const Entry& e : canvases) {
+        one.clear();
+        RectLayout root;
+        layoutOf(e.canvas->gameObject(), root);
+        bool blocked = !CanvasGroup::groupsBlockRaycasts(e.canvas->gameObject());
+        // groupsBlockRaycasts covers the canvas object itself; collect looks at it again, harmlessly.
+        collect(e.canvas->gameObject(), root, blocked, screen, e.canvas, one);
+        hits.insert(hits.end(), one.rbegin(), one.rend());
+    }
+    return hits;
+}
+
+std::vector<std::string> UiSystem::raycastNames(glm::vec2 screen) const {
+    std::vector<std::string> names;
+    for (auto& h : raycastAll(screen)) names.push_back(h.name());
+    return names;
+}
+
+GameObject* UiSystem::raycastTop(glm::vec2 screen) const {
+    auto hits = raycastAll(screen);
+    return hits.empty() ? nullptr : hits.front().object;
+}
+
+// ----- pointers
+
+UiSystem::Pointer* UiSystem::find(int id) {
+    for (auto& p : pointers_)
+        if (p.id == id && p.down) return &p;
+    return nullptr;
+}
+
+const UiSystem::Pointer* UiSystem::find(int id) const {
+    for (auto& p : pointers_)
+        if (p.id == id && p.down) return &p;
+    return nullptr;
+}
+
+UiSystem::Pointer& UiSystem::obtain(int id) {
+    for (auto& p : pointers_)
+        if (p.id == id) return p;
+    pointers_.push_back(Pointer{});
+    pointers_.back().id = id;
+    return pointers_.back();
+}
+
+bool UiSystem::pointerIsDown(int id) const { return find(id) != nullptr; }
+
+GameObject* UiSystem::pressedObject(int id) const {
+    const Pointer* p = find(id);
+    return p ? p->press.get() : nullptr;
+}
+
+namespace {
+Camera* cameraOf(GameObject* o) {
+    if (!o) return nullptr;
+    Canvas* c = Canvas::rootOf(*o);
+    return c ? c->eventCamera() : nullptr;
+}
+}  // namespace
+
+PointerEvent UiSystem::eventFor(const Pointer& p, glm::vec2 delta) const {
+    PointerEvent e;
+    e.position = p.position;
+    e.delta = delta;
+    e.pressPosition = p.pressPosition;
+    e.pointerId = p.id;
+    e.pressEventCamera = p.pressCamera;
+    e.enterEventCamera = cameraOf(p.current.get());
+    e.pointerPress = p.press.get();
+    e.pointerCurrent = p.current.get();
+    e.dragging = p.dragging;
+    return e;
+}
+
+void UiSystem::pressOn(Pointer& p, GameObject* hit, Camera* camera) {
+    p.current = hit;
+    p.pressCamera = camera;
+    GameObject* press = handlerFor<PointerDownHandler>(hit);
+    if (!press) press = handlerFor<PointerClickHandler>(hit);
+    p.press = press;
+    p.drag = handlerFor<DragHandler>(hit);
+    p.click = handlerFor<PointerClickHandler>(hit);
+    PointerEvent e = eventFor(p, {0, 0});
+    send<PointerDownHandler>(press, [&](PointerDownHandler& h) { h.onPointerDown(e); });
+}
+
+void UiSystem::pointerDown(int id, glm::vec2 screen) {
+    if (find(id)) pointerUp(id, find(id)->position, true);
+    Pointer& p = obtain(id);
+    p = Pointer{};
+    p.id = id;
+    p.down = true;
+    p.position = p.pressPosition = screen;
+    GameObject* hit = raycastTop(screen);
+    pressOn(p, hit, cameraOf(hit));
+}
+
+void UiSystem::pointerMove(int id, glm::vec2 screen) {
+    Pointer* p = find(id);
+    if (!p) return;
+    glm::vec2 delta = screen - p->position;
+    if (delta == glm::vec2(0.f)) return;
+    p->position = screen;
+    p->dragging = true;
+    p->current = raycastTop(screen);
+    PointerEvent e = eventFor(*p, delta);
+    send<DragHandler>(p->drag.get(), [&](DragHandler& h) { h.onDrag(e); });
+}
+
+void UiSystem::pointerUp(int id, glm::vec2 screen, bool cancelled) {
+    if (!find(id)) return;
+    pointerMove(id, screen);
+    Pointer* p = find(id);
+    if (!p) return;
+    p->current = raycastTop(screen);
+    PointerEvent e = eventFor(*p, {0, 0});
+    GameObject* clickTarget = cancelled ? nullptr : handlerFor<PointerClickHandler>(p->current.get());
+    bool clicks = clickTarget && clickTarget == p->click.get();
+    GameObject* press = p->press.get();
+    p->down = false;  // handlers may press again
+    send<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.onPointerUp(e); });
+    if (clicks) send<PointerClickHandler>(clickTarget, [&](PointerClickHandler& h) { h.onPointerClick(e); });
+}
+
+// ----- driver helpers
+
+bool UiSystem::centreOf(GameObject& element, glm::vec2& screen) const {
+    RectLayout l;
+    if (!layoutOf(element, l)) return false;
+    screen = glm::vec2(l.toScreen * glm::vec3(l.rect.center(), 1.f));
+    return true;
+}
+
+bool UiSystem::press(GameObject& element) {
+    glm::vec2 at;
+    if (element.removed() || !element.activeInHierarchy() || !centreOf(element, at)) return false;
+    if (find(kDriverPointer)) pointerUp(kDriverPointer, find(kDriverPointer)->position, true);
+    Pointer& p = obtain(kDriverPointer);
+    p = Pointer{};
+    p.id = kDriverPointer;
+    p.down = true;
+    p.position = p.pressPosition = at;
+    pressOn(p, &element, cameraOf(&element));
+    return true;
+}
+
+bool UiSystem::release(GameObject& element) {
+    Pointer* p = find(kDriverPointer);
+    glm::vec2 at;
+    if (!p || element.removed() || !element.activeInHierarchy() || !centreOf(element, at)) {
+        if (p) pointerUp(kDriverPointer, p->position, true);
+        return false;
+    }
+    p->position = at;
+    p->current = &element;
+    PointerEvent e = eventFor(*p, {0, 0});
+    GameObject* clickTarget = handlerFor<PointerClickHandler>(&element);
+    bool clicks = clickTarget && clickTarget == p->click.get();
+    GameObject* pressed = p->press.get();
+    p->down = false;
+    send<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.onPointerUp(e); });
+    if (clicks) send<PointerClickHandler>(clickTarget, [&](PointerClickHandler& h) { h.onPointerClick(e); });
+    return true;
+}
+
+bool UiSystem::click(GameObject& element) {
+    ObjectRef ref(&element);
+    GameObject* target = handlerFor<PointerClickHandler>(&element);
+    Button* button = target ? target->getComponent<Button>() : nullptr;
+    bool taken = target && (!button || button->isInteractable());
+    if (!press(element)) return false;
+    if (!ref) return false;
+    release(element);
+    return taken;
+}
+
+GameObject* UiSystem::findButton(std::string_view name) const {
+    GameObject* widget = nullptr;
+    for (auto& o : engine_.objects()) {
+        if (o->removed() || o->name() != name || !o->activeInHierarchy()) continue;
+        if (o->getComponent<Button>()) return o.get();
+        if (!widget && Canvas::rootOf(*o)) widget = o.get();
+    }
+    return widget;
+}
+
+namespace {
+std::string quoted(std::string_view name, const char* what) {
+    std::string s;
+    s.reserve(name.size() + 40);
+    s += '\'';
+    s.append(name);
+    s += "' ";
+    s += what;
+    return s;
+}
+std::string missing(std::string_view name) {
+    std::string s = "no active element named '";
+    s.append(name);
+    s += '\'';
+    return s;
+}
+}  // namespace
+
+std::string UiSystem::clickNamed(std::string_view name) {
+    GameObject* o = findButton(name);
+    if (!o) return missing(name);
+    if (click(*o)) return {};
+    if (auto* b = o->getComponent<Button>(); b && !b->isInteractable()) return quoted(name, "is not interactable");
+    return quoted(name, "did not take the click");
+}
+
+std::string UiSystem::pressNamed(std::string_view name) {
+    GameObject* o = findButton(name);
+    if (!o) return missing(name);
+    return press(*o) ? std::string() : quoted(name, "is not inside a canvas");
+}
+
+std::string UiSystem::releaseNamed(std::string_view name) {
+    GameObject* o = findButton(name);
+    if (!o) return missing(name);
+    if (!pointerIsDown(kDriverPointer)) return quoted(name, "was not pressed");
+    return release(*o) ? std::string() : quoted(name, "is not inside a canvas");
+}
+
+// ----- the frame
+
+void UiSystem::beforeFrame() {
+    const Screen& s = engine_.screen();
+    glm::vec2 screen(static_cast<float>(s.width), static_cast<float>(s.height));
+    if (screen != lastScreen_) {
+        lastScreen_ = screen;
+        // New canvas size: bring every widget's Transform back in line.
+        for (Canvas* c : engine_.findComponents<Canvas>(true)) {
+            if (!c->isRoot()) continue;
+            c->syncTransform();
+            for (GameObject* child : c->gameObject().children())
+                if (auto* rt = child->getComponent<RectTransform>()) rt->syncTree();
+        }
+    }
+
+    Input& in = engine_.input();
+    seen_.clear();
+    for (const Touch& t : in.touches()) {
+        seen_.push_back(t.fingerId);
+        bool tracked = find(t.fingerId) != nullptr;
+        bool ends = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+        if (t.phase == TouchPhase::Began || !tracked) {
+            pointerDown(t.fingerId, t.position);
+            if (ends) pointerUp(t.fingerId, t.position, t.phase == TouchPhase::Cancelled);
+        } else if (t.phase == TouchPhase::Moved) {
+            pointerMove(t.fingerId, t.position);
+        } else if (ends) {
+            pointerUp(t.fingerId, t.position, t.phase == TouchPhase::Cancelled);
+        }
+    }
+    // Fingers that vanished without an end.
+    for (std::size_t i = 0; i < pointers_.size(); ++i) {
+        Pointer& p = pointers_[i];
+        if (!p.down || p.id < 0) continue;
+        if (std::find(seen_.begin(), seen_.end(), p.id) == seen_.end()) pointerUp(p.id, p.position, true);
+    }
+
+    if (in.touchCount() == 0) {
+        glm::vec2 m = in.mousePosition();
+        if (in.mouseButtonDown(0)) pointerDown(-1, m);
+        else if (in.mouseButton(0)) pointerMove(-1, m);
+        else if (in.mouseButtonUp(0)) pointerUp(-1, m);
+    } else if (pointerIsDown(-1)) {
+        pointerUp(-1, in.mousePosition(), true);
+    }
+}
+
+void UiSystem::sceneUnloading() { pointers_.clear(); }
+
+}  // namespace engine
