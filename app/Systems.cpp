@@ -1,7 +1,19 @@
 #include "app/Systems.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
 #include "app/Options.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+#include "platform/tween/Tweener.h"
+#include "platform/ui/UiSystem.h"
 
 namespace apex {
 
@@ -9,11 +21,70 @@ std::string Backend::screenshot(const std::string&) {
     return "screenshot: nothing is drawn in this run (set SDL_VIDEODRIVER=offscreen for off-screen drawing)";
 }
 
-std::unique_ptr<Backend> installSystems(engine::Engine&, const Options&) { return std::make_unique<Backend>(); }
+namespace {
 
-DriverHooks makeDriverHooks(engine::Engine&, Backend& backend) {
+// A window on screen, or an off-screen GL context that draws only when a
+// picture is asked for.
+class GlBackend : public Backend {
+public:
+    explicit GlBackend(engine::Renderer& r) : renderer_(r) {}
+    bool pumpEvents() override { return renderer_.window() ? renderer_.window()->pumpEvents() : true; }
+    void present() override {
+        if (renderer_.window() && renderer_.drawEveryFrame) renderer_.window()->present();
+    }
+    bool draws() const override { return renderer_.active(); }
+    std::string screenshot(const std::string& file) override { return renderer_.screenshot(file); }
+
+private:
+    engine::Renderer& renderer_;
+};
+
+bool offscreenRequested() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::strcmp(driver, "offscreen") == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& options) {
+    engine.addSystem<engine::UiSystem>(engine);
+    engine.addSystem<engine::PhysicsWorld>(engine);
+    engine.addSystem<engine::Navigation>(engine);
+    engine.addSystem<engine::Tweener>();
+
+    // Headless runs draw only with an off-screen context; otherwise the
+    // null renderer keeps frames free of any drawing cost.
+    std::unique_ptr<engine::Window> window;
+    if (!options.headless || offscreenRequested()) {
+        engine::WindowOptions wo;
+        wo.visible = !options.headless;
+        std::string error;
+        window = engine::Window::open(engine, wo, &error);
+        if (!window) engine::log::error("No window could be opened (" + error + "); running without drawing");
+    }
+    auto& renderer = engine.addSystem<engine::Renderer>(engine, std::move(window));
+    if (options.headless) renderer.drawEveryFrame = false;
+    if (!renderer.active()) return std::make_unique<Backend>();
+    return std::make_unique<GlBackend>(renderer);
+}
+
+DriverHooks makeDriverHooks(engine::Engine& engine, Backend& backend) {
     DriverHooks hooks;
     if (backend.draws()) hooks.screenshot = [&backend](const std::string& f) { return backend.screenshot(f); };
+    if (engine::UiSystem::of(engine)) {
+        hooks.click = [&engine](const std::string& n) { return engine::UiSystem::of(engine)->clickNamed(n); };
+        hooks.press = [&engine](const std::string& n) { return engine::UiSystem::of(engine)->pressNamed(n); };
+        hooks.release = [&engine](const std::string& n) { return engine::UiSystem::of(engine)->releaseNamed(n); };
+    }
+    hooks.dumpObjects = [&engine] {
+        nlohmann::json list = nlohmann::json::array();
+        for (auto& o : engine.objects()) {
+            if (o->removed() || !o->activeInHierarchy() || o->tag() == "Untagged") continue;
+            glm::vec3 p = o->transform().position();
+            list.push_back({{"name", o->name()}, {"tag", o->tag()}, {"position", {p.x, p.y, p.z}}});
+        }
+        return list.dump();
+    };
     return hooks;
 }
 

@@ -3,14 +3,28 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/render/Registry.h"
 
 namespace engine {
+namespace {
+// Enabled cameras, so finding the main one every frame needs no search.
+EnabledList<Camera>& cameras() {
+    static EnabledList<Camera> l;
+    return l;
+}
+}  // namespace
+
+Camera::~Camera() { onDisable(); }
+void Camera::onEnable() { cameras().add(this, slot_); }
+void Camera::onDisable() {
+    cameras().remove(slot_, [](Camera& c) -> int& { return c.slot_; });
+}
 
 Camera* Camera::main(Engine& engine) {
     Camera* best = nullptr;
     Camera* any = nullptr;
-    for (Camera* c : engine.findComponents<Camera>()) {
-        if (!c->isActiveAndEnabled()) continue;
+    for (Camera* c : cameras().items()) {
+        if (&c->engine() != &engine) continue;
         if (!any) any = c;
         if (c->isMain && (!best || c->depth < best->depth)) best = c;
     }
@@ -49,7 +63,5 @@ float Camera::layerDistance(int layer) const {
     return d > 0 ? d : farClip;
 }
 
-void Camera::onEnable() {}
-void Camera::onDisable() {}
 
 }  // namespace engine

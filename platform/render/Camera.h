@@ -25,6 +25,8 @@ public:
     float farClip = 1000.f;
     int depth = 0;              // higher draws later (on top)
     bool isMain = true;         // the camera the game means by "main camera"
+    enum class Clear { Sky, SolidColor };
+    Clear clearFlags = Clear::Sky;  // the sky, or clearColor behind the scene
     glm::vec4 clearColor{0.45f, 0.7f, 0.9f, 1.f};
     // Per-layer drawing distances; 0 means the far clip plane.
     std::array<float, 32> layerCullDistances{};
@@ -40,8 +42,12 @@ public:
     Ray screenPointToRay(glm::vec2 screen, glm::vec2 screenSize) const;
     float layerDistance(int layer) const;
 
+    ~Camera() override;
     void onEnable() override;
     void onDisable() override;
+
+private:
+    int slot_ = -1;  // in the list of enabled cameras
 };
 
 }  // namespace engine

@@ -1,0 +1,633 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <stb_image_write.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Pictures.h"
+#include "platform/render/RendererImpl.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/WaterSurface.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Canvas.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/ui/TextLabel3D.h"
+
+namespace engine {
+namespace {
+
+std::atomic<unsigned> g_serial{1};
+
+// Texture units every program agrees on.
+constexpr GLint kUnitMain = 0, kUnitCaustics = 1, kUnitNoise = 2;
+
+float wrappedTime(double t) { return static_cast<float>(std::fmod(t, 3600.0)); }
+
+struct Frustum {
+    glm::vec4 planes[6];
+    bool outside(const glm::vec3& c, float r) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return true;
+        return false;
+    }
+};
+
+Frustum frustumOf(const glm::mat4& m) {
+    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Frustum f{{row(3) + row(0), row(3) - row(0), row(3) + row(1), row(3) - row(1), row(3) + row(2), row(3) - row(2)}};
+    for (glm::vec4& p : f.planes) p /= std::max(1e-12f, glm::length(glm::vec3(p)));
+    return f;
+}
+
+float maxScale(const glm::mat4& m) {
+    float a = glm::dot(glm::vec3(m[0]), glm::vec3(m[0]));
+    float b = glm::dot(glm::vec3(m[1]), glm::vec3(m[1]));
+    float c = glm::dot(glm::vec3(m[2]), glm::vec3(m[2]));
+    return std::sqrt(std::max(a, std::max(b, c)));
+}
+
+glm::vec4 v4(const glm::vec3& v, float w = 0) { return {v, w}; }
+
+void setInstancePointers(std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(Renderer::Impl::InstanceData));
+    const std::size_t base = first * sizeof(Renderer::Impl::InstanceData);
+    for (GLuint i = 0; i < 7; ++i)
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(base + static_cast<std::size_t>(i) * 16));
+}
+
+void uploadPicture(GLuint id, const Picture& p) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    GLint wrap = p.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+// ----- Capture
+
+glm::u8vec4 Renderer::Capture::at(int x, int y) const {
+    if (width <= 0 || height <= 0) return {0, 0, 0, 0};
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// ----- set-up
+
+Renderer::Renderer(Engine& engine, std::unique_ptr<Window> window) : engine_(engine), window_(std::move(window)) {
+    if (!window_) return;
+    drawEveryFrame = window_->visible();
+    window_->makeCurrent();
+    impl_ = std::make_unique<Impl>(engine);
+    impl_->pictures = engine.system<Pictures>();
+    if (!impl_->pictures) impl_->pictures = &engine.addSystem<Pictures>();
+    if (!impl_->init()) {
+        log::error("Renderer: the shaders did not build; nothing will be drawn");
+        impl_.reset();
+    }
+}
+
+Renderer::~Renderer() {
+    if (window_) window_->makeCurrent();
+    impl_.reset();  // GL objects go while the context is alive
+    window_.reset();
+}
+
+bool Renderer::active() const { return impl_ != nullptr; }
+Window* Renderer::window() const { return window_.get(); }
+
+bool Renderer::Impl::init() {
+    serial = g_serial.fetch_add(1);
+    if (!meshProgram.build("mesh", shaders::meshVertex().c_str(), shaders::meshFragment().c_str()) ||
+        !skyProgram.build("sky", shaders::skyVertex().c_str(), shaders::skyFragment().c_str()) ||
+        !waterProgram.build("water", shaders::waterVertex().c_str(), shaders::waterFragment().c_str()) ||
+        !flatProgram.build("flat", shaders::flatVertex().c_str(), shaders::flatFragment().c_str()))
+        return false;
+
+    glGenBuffers(1, &frameUbo);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo);
+    for (const gl::Program* p : {&meshProgram, &skyProgram, &waterProgram}) {
+        GLuint block = glGetUniformBlockIndex(p->id(), "Frame");
+        if (block != GL_INVALID_INDEX) glUniformBlockBinding(p->id(), block, 0);
+    }
+    auto samplers = [](const gl::Program& p, std::initializer_list<std::pair<const char*, GLint>> units) {
+        p.use();
+        for (auto& [name, unit] : units) gl::set(p.uniform(name), unit);
+    };
+    samplers(meshProgram, {{"uTex", kUnitMain}, {"uCaustics", kUnitCaustics}});
+    samplers(skyProgram, {{"uNoise", kUnitNoise}});
+    samplers(waterProgram, {{"uNoise", kUnitNoise}, {"uCaustics", kUnitCaustics}});
+    samplers(flatProgram, {{"uTex", kUnitMain}});
+    meshHasTex = meshProgram.uniform("uHasTex");
+    waterWaveA = waterProgram.uniform("uWaveA");
+    waterWaveB = waterProgram.uniform("uWaveB");
+    waterOrigin = waterProgram.uniform("uOrigin");
+    waterSize = waterProgram.uniform("uSize");
+    waterShallow = waterProgram.uniform("uShallow");
+    waterDeep = waterProgram.uniform("uDeep");
+    waterCeiling = waterProgram.uniform("uCeiling");
+    waterOpacity = waterProgram.uniform("uOpacity");
+    waterResolutionAt = waterProgram.uniform("uResolution");
+    flatMatrix = flatProgram.uniform("uMatrix");
+
+    glGenVertexArrays(1, &emptyVao);
+    glGenBuffers(1, &instanceVbo);
+
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &flatVao);
+    glGenBuffers(1, &flatVbo);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(FlatVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, shape)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, radius)));
+    glBindVertexArray(0);
+
+    raster = std::make_unique<TextRaster>();
+    return glGetError() == GL_NO_ERROR;
+}
+
+Renderer::Impl::~Impl() {
+    for (GpuMesh& m : meshes) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [name, t] : textures)
+        if (t.id) glDeleteTextures(1, &t.id);
+    for (auto& [hash, t] : texts)
+        if (t.id) glDeleteTextures(1, &t.id);
+    GLuint buffers[] = {frameUbo, instanceVbo, waterVbo, waterIbo, flatVbo};
+    for (GLuint b : buffers)
+        if (b) glDeleteBuffers(1, &b);
+    GLuint arrays[] = {emptyVao, waterVao, flatVao};
+    for (GLuint a : arrays)
+        if (a) glDeleteVertexArrays(1, &a);
+    if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+}
+
+// ----- resources
+
+GLuint Renderer::Impl::texture(std::string_view name) {
+    const Picture* p = pictures ? pictures->find(name) : nullptr;
+    auto it = textures.find(name);
+    if (!p) {
+        if (it == textures.end()) {
+            log::info("Renderer: no picture named '" + std::string(name) + "'");
+            textures.emplace(std::string(name), GpuTexture{0, 0, true});
+        } else if (it->second.id) {
+            glDeleteTextures(1, &it->second.id);
+            it->second = GpuTexture{0, 0, true};
+        }
+        return 0;
+    }
+    if (it == textures.end()) it = textures.emplace(std::string(name), GpuTexture{}).first;
+    GpuTexture& g = it->second;
+    if (!g.id || g.version != p->version) {
+        if (!g.id) glGenTextures(1, &g.id);
+        uploadPicture(g.id, *p);
+        g.version = p->version;
+        g.missing = false;
+    }
+    return g.id;
+}
+
+void Renderer::Impl::checkPictures() {
+    unsigned r = pictures ? pictures->revision() : 0;
+    if (r != picturesRevision) {
+        picturesRevision = r;
+        ++textureEpoch;
+    }
+}
+
+int Renderer::Impl::meshSlot(MeshRenderer& r) {
+    const unsigned id = r.mesh.id();
+    if (r.meshId_ == id && r.meshSlot_ >= 0 && static_cast<std::size_t>(r.meshSlot_) < meshes.size() &&
+        meshes[static_cast<std::size_t>(r.meshSlot_)].id == id)
+        return r.meshSlot_;
+    int slot;
+    auto it = meshSlots.find(id);
+    if (it != meshSlots.end()) {
+        slot = it->second;
+    } else {
+        const MeshData& d = *r.mesh.data();
+        slot = -1;
+        for (std::size_t i = 0; i < meshes.size(); ++i)
+            if (meshes[i].id == 0) slot = static_cast<int>(i);
+        if (slot < 0) {
+            slot = static_cast<int>(meshes.size());
+            meshes.emplace_back();
+        }
+        GpuMesh& g = meshes[static_cast<std::size_t>(slot)];
+        g.id = id;
+        g.source = r.mesh.shared();
+        g.count = static_cast<GLsizei>(d.indices.size());
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(Vertex)), d.vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
+                     d.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        for (GLuint a = 4; a <= 10; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        setInstancePointers(0);
+        glBindVertexArray(0);
+        meshSlots[id] = slot;
+    }
+    r.meshId_ = id;
+    r.meshSlot_ = slot;
+    return slot;
+}
+
+void Renderer::Impl::dropUnusedMeshes() {
+    for (GpuMesh& g : meshes)
+        if (g.id && g.source.expired()) {
+            meshSlots.erase(g.id);
+            g.id = 0;
+            g.count = 0;
+        }
+}
+
+// ----- the scene
+
+void Renderer::sceneLoaded() {
+    if (impl_) {
+        window_->makeCurrent();
+        impl_->dropUnusedMeshes();
+        impl_->scannedObjects = static_cast<std::size_t>(-1);
+    }
+}
+
+void Renderer::draw() {
+    if (impl_ && drawEveryFrame) render();
+}
+
+void Renderer::render() {
+    if (!impl_) return;
+    Impl& I = *impl_;
+    stats_ = {};
+    I.stats = &stats_;
+    ++I.frame;
+    I.width = std::max(1, window_->pixelWidth());
+    I.height = std::max(1, window_->pixelHeight());
+    glViewport(0, 0, I.width, I.height);
+    I.checkPictures();
+    I.collectSceneParts();
+
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+
+    Camera* cam = Camera::main(engine_);
+    if (!cam) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        I.drawInterface();
+        return;
+    }
+
+    // ----- the frame's light and air
+    const float aspect = static_cast<float>(I.width) / static_cast<float>(I.height);
+    const glm::mat4 view = cam->viewMatrix();
+    const glm::mat4 proj = cam->projectionMatrix(aspect);
+    const glm::mat4 viewProj = proj * view;
+    const glm::vec3 camPos = cam->transform().position();
+    const double now = engine_.time().time();
+    const float t = wrappedTime(now);
+
+    WaterSurface* water = WaterSurface::find(engine_);
+    const bool under = water && camPos.y < water->heightAt(camPos.x, camPos.z, now);
+    Atmosphere air = Atmosphere::daylight();
+    if (RenderSettings* rs = RenderSettings::active(engine_)) air = rs->atmosphere;
+    if (under) air = water->below;
+    glm::vec3 sunDir = air.sunDirection, sunColor = air.sunColor;
+    if (Light* sun = Light::sun(engine_)) {
+        sunDir = sun->transform().forward();
+        sunColor = sun->color * sun->intensity;
+        if (under) sunColor *= air.sunColor;
+    }
+    if (glm::length(sunDir) < 1e-6f) sunDir = {0, -1, 0};
+    sunDir = glm::normalize(sunDir);
+
+    FrameBlock fb;
+    fb.viewProj = viewProj;
+    fb.invViewProj = glm::inverse(viewProj);
+    fb.camPos = v4(camPos, t);
+    fb.sunDir = v4(sunDir);
+    fb.sunColor = v4(sunColor);
+    fb.ambient = v4(air.ambient);
+    fb.fogColor = v4(air.fogColor, static_cast<float>(static_cast<int>(air.fogMode)));
+    fb.fogParams = {air.fogDensity, air.fogStart, air.fogEnd, under ? 1.f : 0.f};
+    fb.skyTop = v4(air.skyTop);
+    fb.skyHorizon = v4(air.skyHorizon);
+    fb.skyBottom = v4(air.skyBottom);
+    fb.water = water ? glm::vec4(water->level(), 1.f, under ? 1.0f : 0.8f, 0.f) : glm::vec4(0.f);
+    glBindBuffer(GL_UNIFORM_BUFFER, I.frameUbo);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &fb);
+    glBindBufferBase(GL_UNIFORM_BUFFER, 0, I.frameUbo);
+
+    GLuint caustics = I.texture("caustics"), noise = I.texture("noise");
+    glActiveTexture(GL_TEXTURE0 + kUnitCaustics);
+    glBindTexture(GL_TEXTURE_2D, caustics ? caustics : I.whiteTexture);
+    glActiveTexture(GL_TEXTURE0 + kUnitNoise);
+    glBindTexture(GL_TEXTURE_2D, noise ? noise : I.whiteTexture);
+    glActiveTexture(GL_TEXTURE0 + kUnitMain);
+
+    // ----- background
+    glm::vec3 background = cam->clearFlags == Camera::Clear::SolidColor ? glm::vec3(cam->clearColor) : air.fogColor;
+    glClearColor(background.r, background.g, background.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (cam->clearFlags == Camera::Clear::Sky) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        I.skyProgram.use();
+        glBindVertexArray(I.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+
+    // ----- what to draw: culled, then grouped by mesh and material kind
+    I.solid.clear();
+    I.blended.clear();
+    const Frustum frustum = frustumOf(viewProj);
+    std::uint32_t order = 0;
+    for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+        if (&r->engine() != &engine_ || r->mesh.empty()) continue;
+        const int layer = r->gameObject().layer();
+        const unsigned bit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
+        if (!(cam->cullingMask & bit)) {
+            ++stats_.culled;
+            continue;
+        }
+        const glm::mat4& m = r->worldMatrix();
+        const MeshData& d = *r->mesh.data();
+        const glm::vec3 centre = glm::vec3(m * glm::vec4(d.boundsCenter, 1.f));
+        const float radius = d.boundsRadius * maxScale(m);
+        const float distance = glm::length(centre - camPos);
+        if (distance > cam->layerDistance(layer) || frustum.outside(centre, radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        if (r->cacheOwner_ != I.serial) {
+            r->cacheOwner_ = I.serial;
+            r->meshSlot_ = -1;
+            r->resolvedEpoch_ = 0;
+        }
+        const Material& mat = r->material;
+        GLuint tex = mat.textureId;
+        if (!tex && !mat.texture.empty()) {
+            if (r->resolvedEpoch_ != I.textureEpoch || r->resolvedName_ != mat.texture) {
+                r->resolvedName_ = mat.texture;
+                r->resolvedTexture_ = I.texture(mat.texture);
+                r->resolvedEpoch_ = I.textureEpoch;
+            }
+            tex = r->resolvedTexture_;
+        }
+        const auto slot = static_cast<std::uint64_t>(I.meshSlot(*r));
+        const std::uint64_t key = (static_cast<std::uint64_t>(mat.transparent) << 63) |
+                                  (static_cast<std::uint64_t>(mat.doubleSided) << 62) | (slot << 32) | tex;
+        (mat.transparent ? I.blended : I.solid).push_back({key, distance, order++, r});
+    }
+    std::sort(I.solid.begin(), I.solid.end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
+    std::sort(I.blended.begin(), I.blended.end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+    });
+    I.instances.clear();
+    for (auto* list : {&I.solid, &I.blended})
+        for (const Impl::DrawItem& item : *list) {
+            const Material& mat = item.renderer->material;
+            I.instances.push_back({item.renderer->worldMatrix(), mat.color, v4(mat.emissive, mat.unlit ? 1.f : 0.f),
+                                   glm::vec4(mat.textureOffset, mat.textureScale)});
+        }
+    stats_.objects = static_cast<int>(I.instances.size());
+    glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+    const std::size_t bytes = I.instances.size() * sizeof(Impl::InstanceData);
+    if (bytes > I.instanceCapacity) {
+        I.instanceCapacity = std::max(bytes, I.instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(I.instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), I.instances.data());
+
+    auto drawRuns = [&](const std::vector<Impl::DrawItem>& items, std::size_t base) {
+        std::size_t i = 0;
+        while (i < items.size()) {
+            std::size_t j = i + 1;
+            // Blended objects go far to near, so only neighbours of one kind share a call.
+            while (j < items.size() && items[j].key == items[i].key) ++j;
+            const std::uint64_t key = items[i].key;
+            const Impl::GpuMesh& g = I.meshes[static_cast<std::size_t>((key >> 32) & 0x3fffffffu)];
+            const auto tex = static_cast<GLuint>(key & 0xffffffffu);
+            if ((key >> 62) & 1u) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : I.whiteTexture);
+            gl::set(I.meshHasTex, tex ? 1 : 0);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, I.instanceVbo);
+            setInstancePointers(base + i);
+            glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(j - i));
+            ++stats_.drawCalls;
+            i = j;
+        }
+    };
+    I.meshProgram.use();
+    drawRuns(I.solid, 0);
+
+    // ----- the sea
+    if (water) {
+        int res = std::clamp(water->resolution, 8, 1024);
+        if (res != I.waterResolution) I.buildWaterGrid(res);
+        glm::vec3 origin = water->transform().position();
+        if (water->followCamera) {
+            // Snapped, so the grid does not swim over the waves as the camera moves.
+            float step = std::max(0.5f, water->size / static_cast<float>(res));
+            origin.x = std::floor(camPos.x / step) * step;
+            origin.z = std::floor(camPos.z / step) * step;
+        }
+        glm::vec4 a[4], b[4];
+        auto waves = water->waves();
+        for (std::size_t k = 0; k < 4; ++k) {
+            a[k] = {waves[k].direction, waves[k].number, waves[k].amplitude};
+            b[k] = {waves[k].speed, waves[k].phase, 0, 0};
+        }
+        I.waterProgram.use();
+        glUniform4fv(I.waterWaveA, 4, &a[0].x);
+        glUniform4fv(I.waterWaveB, 4, &b[0].x);
+        gl::set(I.waterOrigin, origin);
+        gl::set(I.waterSize, water->size);
+        gl::set(I.waterResolutionAt, static_cast<float>(res));
+        gl::set(I.waterShallow, water->shallowColor);
+        gl::set(I.waterDeep, water->deepColor);
+        gl::set(I.waterCeiling, water->ceilingColor);
+        gl::set(I.waterOpacity, water->opacity);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(I.waterVao);
+        glDrawElements(GL_TRIANGLES, I.waterCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+
+    // ----- see-through objects, labels and particles, far to near
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!I.blended.empty()) {
+        I.meshProgram.use();
+        drawRuns(I.blended, I.solid.size());
+    }
+    glDisable(GL_CULL_FACE);
+    I.drawLabels(viewProj, camPos, cam->transform().right(), cam->transform().up());
+    I.drawParticles(viewProj, cam->transform().right(), cam->transform().up());
+    glDepthMask(GL_TRUE);
+
+    // ----- the interface on top
+    I.drawInterface();
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::buildWaterGrid(int res) {
+    std::vector<glm::vec2> grid;
+    std::vector<std::uint32_t> idx;
+    grid.reserve(static_cast<std::size_t>((res + 1) * (res + 1)));
+    // Cells shrink toward the middle (under the camera) where detail shows.
+    auto warp = [](float u) { return 2.f * u * std::fabs(u); };
+    for (int j = 0; j <= res; ++j)
+        for (int i = 0; i <= res; ++i) {
+            float u = static_cast<float>(i) / static_cast<float>(res) - 0.5f;
+            float v = static_cast<float>(j) / static_cast<float>(res) - 0.5f;
+            grid.emplace_back(warp(u), warp(v));
+        }
+    const auto row = static_cast<std::uint32_t>(res + 1);
+    for (int j = 0; j < res; ++j)
+        for (int i = 0; i < res; ++i) {
+            std::uint32_t a = static_cast<std::uint32_t>(j) * row + static_cast<std::uint32_t>(i);
+            idx.insert(idx.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+        }
+    if (!waterVao) {
+        glGenVertexArrays(1, &waterVao);
+        glGenBuffers(1, &waterVbo);
+        glGenBuffers(1, &waterIbo);
+    }
+    glBindVertexArray(waterVao);
+    glBindBuffer(GL_ARRAY_BUFFER, waterVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(glm::vec2)), grid.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, waterIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindVertexArray(0);
+    waterResolution = res;
+    waterCount = static_cast<GLsizei>(idx.size());
+}
+
+void Renderer::Impl::collectSceneParts() {
+    const std::size_t n = engine.objects().size();
+    if (n == scannedObjects && frame - scannedFrame < 30) return;
+    scannedObjects = n;
+    scannedFrame = frame;
+    canvases.clear();
+    labels.clear();
+    effects.clear();
+    for (const auto& o : engine.objects()) {
+        if (o->removed()) continue;
+        for (const auto& c : o->components()) {
+            if (c->removed()) continue;
+            Component* p = c.get();
+            if (auto* cv = dynamic_cast<Canvas*>(p)) canvases.emplace_back(cv);
+            else if (auto* l = dynamic_cast<TextLabel3D*>(p)) labels.emplace_back(l);
+            else if (auto* fx = dynamic_cast<ParticleEffect*>(p)) effects.emplace_back(fx);
+        }
+    }
+}
+
+// ----- reading the picture back
+
+bool Renderer::capture(Capture& out) {
+    if (!impl_) return false;
+    render();
+    out.width = impl_->width;
+    out.height = impl_->height;
+    out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+std::string Renderer::screenshot(const std::string& path) {
+    if (!impl_) return "screenshot: nothing is drawn in this run";
+    Capture c;
+    if (!capture(c)) return "screenshot: the picture could not be read back";
+    // PNG rows go from the top.
+    const std::size_t stride = static_cast<std::size_t>(c.width) * 4;
+    std::vector<std::uint8_t> flipped(c.rgba.size());
+    for (int y = 0; y < c.height; ++y)
+        std::copy_n(c.rgba.data() + static_cast<std::size_t>(c.height - 1 - y) * stride, stride,
+                    flipped.data() + static_cast<std::size_t>(y) * stride);
+    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    if (!stbi_write_png(path.c_str(), c.width, c.height, 4, flipped.data(), static_cast<int>(stride)))
+        return "screenshot: cannot write " + path;
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#pragma once
+// Internal to the drawing system: the GL state of a Renderer, shared by the
+// scene pass (Renderer.cpp) and the interface pass (InterfacePass.cpp).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextRaster.h"
+#include "platform/ui/Graphic.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class MeshRenderer;
+class ParticleEffect;
+class Pictures;
+class TextLabel3D;
+struct MeshData;
+
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// Per-frame values in the shaders' Frame block (std140).
+struct FrameBlock {
+    glm::mat4 viewProj{1.f};
+    glm::mat4 invViewProj{1.f};
+    glm::vec4 camPos{0.f};
+    glm::vec4 sunDir{0, -1, 0, 0};
+    glm::vec4 sunColor{1.f};
+    glm::vec4 ambient{0.4f};
+    glm::vec4 fogColor{0.f};
+    glm::vec4 fogParams{0.f};
+    glm::vec4 skyTop{0.f};
+    glm::vec4 skyHorizon{0.f};
+    glm::vec4 skyBottom{0.f};
+    glm::vec4 water{0.f};
+};
+
+// A vertex of the flat pass: interface quads, text, 3D labels and particles.
+struct FlatVertex {
+    glm::vec3 position;
+    glm::vec2 uv;
+    glm::vec4 color;
+    glm::vec4 shape;  // position from the quad's centre and half size, pixels
+    float radius;     // rounded corners, pixels; 0: square
+};
+
+struct Renderer::Impl {
+    explicit Impl(Engine& e) : engine(e) {}
+    ~Impl();
+    bool init();
+
+    // ----- textures
+    struct GpuTexture {
+        GLuint id = 0;
+        unsigned version = 0;
+        bool missing = false;
+    };
+    // The GL texture of a picture name; 0 when there is no such picture.
+    GLuint texture(std::string_view name);
+    void checkPictures();
+
+    // ----- text: one texture per string, size and layout, dropped when unused
+    struct TextEntry {
+        std::string text;
+        int size = 0, wrap = 0, align = 0;
+        bool bold = false;
+        std::string face;
+        GLuint id = 0;
+        int width = 0, height = 0;
+        long lastUsed = 0;
+    };
+    const TextEntry* text(std::string_view s, int size, bool bold, const std::string& face, int wrap, int align);
+    void dropUnusedText();
+
+    // ----- the flat pass
+    struct FlatBatch {
+        GLuint texture;
+        int first, count;
+        bool depthTest;
+    };
+    void addFlat(GLuint texture, bool depthTest);  // starts a batch unless the last one matches
+    void flushFlat(const glm::mat4& matrix, bool world);
+    void drawInterface();
+    void drawLabels(const glm::mat4& viewProj, const glm::vec3& camPos, const glm::vec3& camRight,
+                    const glm::vec3& camUp);
+    void drawParticles(const glm::mat4& viewProj, const glm::vec3& camRight, const glm::vec3& camUp);
+    void collectSceneParts();
+
+    Engine& engine;
+    Pictures* pictures = nullptr;
+    unsigned serial = 0;
+    bool ok = false;
+    int width = 0, height = 0;
+    long frame = 0;
+    Renderer::FrameStats* stats = nullptr;
+
+    gl::Program meshProgram, skyProgram, waterProgram, flatProgram;
+    GLint meshHasTex = -1, waterWaveA = -1, waterWaveB = -1, waterOrigin = -1, waterSize = -1, waterShallow = -1,
+          waterDeep = -1, waterCeiling = -1, waterOpacity = -1, waterResolutionAt = -1, flatMatrix = -1;
+    GLuint frameUbo = 0, emptyVao = 0, instanceVbo = 0;
+    std::size_t instanceCapacity = 0;
+    GLuint whiteTexture = 0;
+
+    struct GpuMesh {
+        unsigned id = 0;
+        std::weak_ptr<const MeshData> source;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    std::vector<GpuMesh> meshes;
+    std::unordered_map<unsigned, int> meshSlots;
+    int meshSlot(MeshRenderer& r);
+    void dropUnusedMeshes();
+
+    std::unordered_map<std::string, GpuTexture, StringHash, std::equal_to<>> textures;
+    unsigned picturesRevision = 0;
+    unsigned textureEpoch = 1;
+    std::unordered_multimap<std::size_t, TextEntry> texts;
+    std::unique_ptr<TextRaster> raster;
+    TextRaster::Block textBlock;
+
+    struct InstanceData {
+        glm::mat4 model;
+        glm::vec4 color;
+        glm::vec4 emissive;  // rgb, w: unlit
+        glm::vec4 uv;        // offset, scale
+    };
+    struct DrawItem {
+        std::uint64_t key;
+        float distance;
+        std::uint32_t order;
+        MeshRenderer* renderer;
+    };
+    std::vector<DrawItem> solid, blended;
+    std::vector<InstanceData> instances;
+
+    void buildWaterGrid(int resolution);
+    GLuint waterVao = 0, waterVbo = 0, waterIbo = 0;
+    int waterResolution = 0;
+    GLsizei waterCount = 0;
+
+    GLuint flatVao = 0, flatVbo = 0;
+    std::size_t flatCapacity = 0;
+    std::vector<FlatVertex> flat;
+    std::vector<FlatBatch> flatBatches;
+    std::vector<UiVertex> uiVertices;
+
+    // Interface roots, 3D labels and particle effects, found by a scan that
+    // runs again when objects come or go (and now and then regardless).
+    std::vector<Ref<Canvas>> canvases;
+    std::vector<Ref<TextLabel3D>> labels;
+    std::vector<Ref<ParticleEffect>> effects;
+    std::size_t scannedObjects = static_cast<std::size_t>(-1);
+    long scannedFrame = -1000;
+    std::vector<Canvas*> canvasOrder;
+};
+
+}  // namespace engine

@@ -1,0 +1,312 @@
+#include "platform/render/Shaders.h"
+
+namespace engine::shaders {
+namespace {
+
+// Per-frame values every program shares (std140: all vec4 and mat4).
+const char* kFrame = R"(#version 330 core
+layout(std140) uniform Frame {
+    mat4 uViewProj;
+    mat4 uInvViewProj;
+    vec4 uCamPos;      // w: game time, seconds (wrapped hourly)
+    vec4 uSunDir;      // the way the light travels
+    vec4 uSunColor;
+    vec4 uAmbient;
+    vec4 uFogColor;    // w: 0 off, 1 linear, 2 exponential, 3 exponential squared
+    vec4 uFogParams;   // density, start, end, camera under water
+    vec4 uSkyTop;
+    vec4 uSkyHorizon;
+    vec4 uSkyBottom;
+    vec4 uWater;       // level, present, caustics strength, 0
+};
+)";
+
+const char* kCommon = R"(
+float fogVisibility(float d) {
+    int mode = int(uFogColor.w + 0.5);
+    if (mode == 1) return clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 0.001), 0.0, 1.0);
+    if (mode == 2) return exp(-uFogParams.x * d);
+    if (mode == 3) { float k = uFogParams.x * d; return exp(-k * k); }
+    return 1.0;
+}
+vec3 applyFog(vec3 c, float d) { return mix(uFogColor.rgb, c, fogVisibility(d)); }
+vec3 skyGradient(vec3 dir) {
+    float h = dir.y;
+    vec3 c = h >= 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, pow(clamp(h, 0.0, 1.0), 0.5))
+                      : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(clamp(-h, 0.0, 1.0), 0.4));
+    // The horizon melts into the fog so the far sea has no edge.
+    if (int(uFogColor.w + 0.5) != 0) c = mix(c, uFogColor.rgb, exp(-abs(h) * 9.0) * 0.85);
+    return c;
+}
+)";
+
+// The sea's waves, as WaterSurface::waves() describes them.
+const char* kWaves = R"(
+uniform vec4 uWaveA[4];  // direction xy, wave number, amplitude
+uniform vec4 uWaveB[4];  // angular speed, phase
+float wavePhase(int i, vec2 xz) { return dot(uWaveA[i].xy, xz) * uWaveA[i].z + uWaveB[i].x * uCamPos.w + uWaveB[i].y; }
+)";
+
+}  // namespace
+
+std::string meshVertex() {
+    return std::string(kFrame) + R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmissive;  // rgb, w: unlit
+layout(location = 10) in vec4 iUv;       // offset xy, scale zw
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUv;
+flat out vec4 vEmissive;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    mat3 a = mat3(m);
+    // The cofactor matrix turns normals like the inverse transpose, without a division.
+    mat3 cof = mat3(cross(a[1], a[2]), cross(a[2], a[0]), cross(a[0], a[1]));
+    vNormal = cof * aNormal * sign(dot(a[0], cross(a[1], a[2])));
+    vWorld = w.xyz;
+    vColor = aColor * iColor;
+    vUv = aUv * iUv.zw + iUv.xy;
+    vEmissive = iEmissive;
+    gl_Position = uViewProj * w;
+}
+)";
+}
+
+std::string meshFragment() {
+    return std::string(kFrame) + kCommon + R"(
+uniform sampler2D uTex;
+uniform sampler2D uCaustics;
+uniform int uHasTex;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUv;
+flat in vec4 vEmissive;
+out vec4 frag;
+void main() {
+    vec4 base = vColor;
+    if (uHasTex != 0) base *= texture(uTex, vUv);
+    float dist = length(uCamPos.xyz - vWorld);
+    vec3 col;
+    if (vEmissive.w > 0.5) {
+        col = base.rgb;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 l = -uSunDir.xyz;
+        float diff = max(dot(n, l), 0.0);
+        vec3 sun = uSunColor.rgb;
+        float t = uCamPos.w;
+        if (uWater.y > 0.5 && vWorld.y < uWater.x) {
+            // Under the surface the sun fades with depth and dances in caustics.
+            float depth = uWater.x - vWorld.y;
+            float fade = exp(-depth * 0.045);
+            float c1 = texture(uCaustics, vWorld.xz * 0.085 + vec2(t * 0.031, t * 0.022)).r;
+            float c2 = texture(uCaustics, vWorld.xz * 0.063 - vec2(t * 0.017, -t * 0.027)).r;
+            float caustic = min(c1, c2) * 2.2 + c1 * c2;
+            sun *= fade;
+            diff = diff * 0.8 + caustic * uWater.z * max(n.y, 0.0) * fade;
+        }
+        vec3 amb = uAmbient.rgb * (0.72 + 0.28 * n.y);
+        vec3 v = normalize(uCamPos.xyz - vWorld);
+        vec3 h = normalize(v + l);
+        float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.18 * step(0.0, dot(n, l));
+        col = base.rgb * (amb + sun * diff) + sun * spec;
+    }
+    col += vEmissive.rgb;
+    frag = vec4(applyFog(col, dist), base.a);
+}
+)";
+}
+
+std::string skyVertex() {
+    return std::string(kFrame) + R"(
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+}
+
+std::string skyFragment() {
+    return std::string(kFrame) + kCommon + R"(
+uniform sampler2D uNoise;
+in vec2 vNdc;
+out vec4 frag;
+void main() {
+    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCamPos.xyz);
+    vec3 col = skyGradient(dir);
+    vec3 l = -uSunDir.xyz;
+    float s = max(dot(dir, l), 0.0);
+    if (uFogParams.w < 0.5) {
+        if (dir.y > 0.0) {
+            // Soft clouds drifting with game time, thinning toward the horizon.
+            vec2 uv = dir.xz / (dir.y + 0.12) * 0.18 + vec2(uCamPos.w * 0.002, uCamPos.w * 0.001);
+            float n = texture(uNoise, uv).r * 0.65 + texture(uNoise, uv * 2.3 + 0.4).r * 0.35;
+            float cloud = smoothstep(0.52, 0.78, n) * smoothstep(0.0, 0.25, dir.y);
+            col = mix(col, vec3(1.0, 0.99, 0.97) * (0.9 + 0.1 * s), cloud * 0.75);
+        }
+        col += uSunColor.rgb * (pow(s, 900.0) * 5.0 + pow(s, 90.0) * 0.35 + pow(s, 8.0) * 0.12);
+    } else {
+        // Under water the sun is a soft glow above.
+        col += uSunColor.rgb * pow(s, 16.0) * 0.35 * max(dir.y, 0.0);
+    }
+    frag = vec4(col, 1.0);
+}
+)";
+}
+
+std::string waterVertex() {
+    return std::string(kFrame) + kWaves + R"(
+layout(location = 0) in vec2 aGrid;  // -0.5 .. 0.5, denser toward the middle
+uniform vec3 uOrigin;    // centre x, level, centre z
+uniform float uSize;
+uniform float uResolution;
+out vec3 vWorld;
+void main() {
+    vec2 xz = uOrigin.xz + aGrid * uSize;
+    // Grid spacing here: the warp 2u|u| spreads cells by 4|u| / resolution.
+    vec2 u = sqrt(abs(aGrid) * 0.5);
+    float cell = uSize * 4.0 * max(max(u.x, u.y), 0.5 / uResolution) / uResolution;
+    float h = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        // A wave moves the surface only where the grid holds a few points of it.
+        float wl = 6.2831853 / uWaveA[i].z;
+        float fade = clamp((wl / cell - 3.0) / 3.0, 0.0, 1.0);
+        h += uWaveA[i].w * fade * sin(wavePhase(i, xz));
+    }
+    vWorld = vec3(xz.x, uOrigin.y + h, xz.y);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+}
+
+std::string waterFragment() {
+    return std::string(kFrame) + kCommon + kWaves + R"(
+uniform sampler2D uNoise;
+uniform sampler2D uCaustics;
+uniform vec3 uShallow;
+uniform vec3 uDeep;
+uniform vec3 uCeiling;
+uniform float uOpacity;
+uniform vec3 uOrigin;
+in vec3 vWorld;
+out vec4 frag;
+float ripple(vec2 uv) { return texture(uNoise, uv).r; }
+void main() {
+    float t = uCamPos.w;
+    vec3 toCam = uCamPos.xyz - vWorld;
+    float dist = length(toCam);
+    vec3 v = toCam / max(dist, 0.0001);
+    // The waves' slope per pixel, each fading once a pixel spans too much of it.
+    float dx = 0.0, dz = 0.0;
+    for (int i = 0; i < 4; ++i) {
+        float wl = 6.2831853 / uWaveA[i].z;
+        float fade = clamp((wl / (dist * 0.004 + 0.001) - 2.0) / 2.0, 0.0, 1.0);
+        float c = uWaveA[i].w * uWaveA[i].z * cos(wavePhase(i, vWorld.xz)) * fade;
+        dx += c * uWaveA[i].x;
+        dz += c * uWaveA[i].y;
+    }
+    // Small ripples on top, from two drifting noise layers.
+    vec2 uv1 = vWorld.xz * 0.045 + vec2(t * 0.012, t * 0.008);
+    vec2 uv2 = vWorld.xz * 0.11 - vec2(t * 0.010, -t * 0.014);
+    float e = 0.004;
+    float r1 = ripple(uv1), r2 = ripple(uv2);
+    vec2 g = vec2(ripple(uv1 + vec2(e, 0.0)) - r1, ripple(uv1 + vec2(0.0, e)) - r1) +
+             vec2(ripple(uv2 + vec2(e, 0.0)) - r2, ripple(uv2 + vec2(0.0, e)) - r2) * 0.7;
+    float detail = 6.0 * clamp(1.0 - dist / 300.0, 0.1, 1.0);
+    vec3 n = normalize(vec3(-dx - g.x * detail, 1.0, -dz - g.y * detail));
+    vec3 l = -uSunDir.xyz;
+    if (uFogParams.w < 0.5) {
+        float ndv = max(dot(n, v), 0.0);
+        float fres = 0.02 + 0.98 * pow(1.0 - ndv, 5.0);
+        vec3 r = reflect(-v, n);
+        r.y = abs(r.y);
+        vec3 refl = skyGradient(r);
+        vec3 body = mix(uDeep, uShallow, pow(ndv, 1.6));
+        body *= uAmbient.rgb * 1.1 + uSunColor.rgb * (0.35 + 0.4 * max(dot(n, l), 0.0));
+        // Light through the backs of the waves.
+        body += uShallow * 0.3 * clamp(dot(-v, l), 0.0, 1.0) * clamp((vWorld.y - uOrigin.y) * 2.0 + 0.3, 0.0, 1.0);
+        vec3 col = mix(body, refl, clamp(fres * 0.9, 0.0, 1.0));
+        float s = max(dot(r, l), 0.0);
+        col += uSunColor.rgb * (pow(s, 700.0) * 7.0 + pow(s, 70.0) * 0.3);
+        float vis = fogVisibility(dist);
+        float a = mix(1.0, mix(uOpacity, 1.0, fres), vis);
+        frag = vec4(mix(uFogColor.rgb, col, vis), a);
+    } else {
+        // From below: a bright window straight up, mirrored deep water at a
+        // slant, both rippling with the surface.
+        float up = -v.y;
+        float window = smoothstep(0.5, 0.9, dot(-v, n));
+        float rip = ripple(uv1 * 1.6) * 0.6 + ripple(uv2 * 1.3) * 0.4;
+        float glitter = pow(clamp((rip - 0.45) * 2.2, 0.0, 1.0), 2.0);
+        vec3 col = mix(uFogColor.rgb * 1.4, uCeiling, window);
+        col *= 0.75 + 0.5 * rip;
+        col += uCeiling * glitter * (0.25 + 0.5 * window);
+        col += uSunColor.rgb * pow(max(dot(-v, l), 0.0), 20.0) * 0.9 * max(up, 0.0);
+        frag = vec4(applyFog(col, dist), mix(1.0, 0.92, window));
+    }
+}
+)";
+}
+
+std::string flatVertex() {
+    return R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;  // position from the quad's centre, half size
+layout(location = 4) in float aRadius;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out float vRadius;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vRadius = aRadius;
+    gl_Position = uMatrix * vec4(aPos, 1.0);
+}
+)";
+}
+
+std::string flatFragment() {
+    return R"(#version 330 core
+uniform sampler2D uTex;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+in float vRadius;
+out vec4 frag;
+void main() {
+    vec4 c = vColor * texture(uTex, vUv);
+    if (vRadius > 0.0) {
+        // Rounded corners with a one-pixel soft edge.
+        vec2 q = abs(vShape.xy) - vShape.zw + vRadius;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;
+        c.a *= clamp(0.5 - d, 0.0, 1.0);
+    }
+    if (c.a <= 0.0) discard;
+    frag = c;
+}
+)";
+}
+
+}  // namespace engine::shaders

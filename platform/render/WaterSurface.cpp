@@ -1,0 +1,75 @@
+#include "platform/render/WaterSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Registry.h"
+
+namespace engine {
+namespace {
+EnabledList<WaterSurface>& list() {
+    static EnabledList<WaterSurface> l;
+    return l;
+}
+}  // namespace
+
+WaterSurface::~WaterSurface() { onDisable(); }
+void WaterSurface::onEnable() { list().add(this, slot_); }
+void WaterSurface::onDisable() {
+    list().remove(slot_, [](WaterSurface& w) -> int& { return w.slot_; });
+}
+
+WaterSurface* WaterSurface::find(Engine& engine) {
+    for (WaterSurface* w : list().items())
+        if (&w->engine() == &engine) return w;
+    return nullptr;
+}
+
+float WaterSurface::level() const { return transform().position().y; }
+
+std::array<Wave, 4> WaterSurface::waves() const {
+    // One long swell along the wind and shorter chop across it.
+    static const float turn[4] = {0.f, 0.55f, -0.7f, 1.4f};
+    static const float lengthScale[4] = {1.f, 0.61f, 0.37f, 0.23f};
+    static const float heightScale[4] = {0.5f, 0.27f, 0.15f, 0.08f};
+    static const float phase[4] = {0.f, 1.7f, 4.1f, 2.6f};
+    glm::vec2 w = glm::length(wind) > 1e-6f ? glm::normalize(wind) : glm::vec2(1, 0);
+    std::array<Wave, 4> out{};
+    for (int i = 0; i < 4; ++i) {
+        float c = std::cos(turn[i]), s = std::sin(turn[i]);
+        float len = std::max(0.1f, waveLength * lengthScale[i]);
+        Wave& wv = out[static_cast<std::size_t>(i)];
+        wv.direction = {w.x * c - w.y * s, w.x * s + w.y * c};
+        wv.number = 6.2831853f / len;
+        wv.amplitude = waveHeight * heightScale[i];
+        wv.speed = std::sqrt(9.81f * wv.number) * waveSpeed;  // deep-water waves
+        wv.phase = phase[i];
+    }
+    return out;
+}
+
+// Game time wraps every hour so a float keeps its precision in the shader.
+static float wrappedTime(double t) { return static_cast<float>(std::fmod(t, 3600.0)); }
+
+float WaterSurface::heightAt(float x, float z, double time) const {
+    float t = wrappedTime(time), h = level();
+    for (const Wave& w : waves())
+        h += w.amplitude * std::sin((w.direction.x * x + w.direction.y * z) * w.number + w.speed * t + w.phase);
+    return h;
+}
+
+glm::vec3 WaterSurface::normalAt(float x, float z, double time) const {
+    float t = wrappedTime(time), dx = 0, dz = 0;
+    for (const Wave& w : waves()) {
+        float c = w.amplitude * w.number *
+                  std::cos((w.direction.x * x + w.direction.y * z) * w.number + w.speed * t + w.phase);
+        dx += c * w.direction.x;
+        dz += c * w.direction.y;
+    }
+    return glm::normalize(glm::vec3(-dx, 1, -dz));
+}
+
+}  // namespace engine

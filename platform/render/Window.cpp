@@ -1,0 +1,135 @@
+#include "platform/render/Window.h"
+
+#include <algorithm>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+
+Window::Window(Engine& engine) : engine_(engine), events_(engine) {}
+
+std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& options, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<Window> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    // The left mouse button makes a touch of our own; SDL's made-up fingers would double it.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("cannot start the video system: ") + SDL_GetError());
+
+    std::unique_ptr<Window> w(new Window(engine));
+    w->driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    // From here the destructor shuts the video system down again on failure.
+    w->padSubsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+
+    int width = options.width > 0 ? options.width : engine.screen().width;
+    int height = options.height > 0 ? options.height : engine.screen().height;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!options.visible) flags |= SDL_WINDOW_HIDDEN;
+
+    std::vector<int> tries{0};
+    if (options.samples > 0) tries.insert(tries.begin(), options.samples);
+    for (int samples : tries) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                      height, flags);
+        if (!w->window_) continue;
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_) {
+            w->samples_ = samples;
+            break;
+        }
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+    }
+    if (!w->window_ || !w->context_)
+        return fail(std::string("cannot make an OpenGL 3.3 core context (") + w->driver_ + "): " + SDL_GetError());
+    if (epoxy_gl_version() < 33) return fail("the OpenGL context is older than 3.3");
+
+    if (options.vsync && !w->offscreen() && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
+        log::info(std::string("Window: no vertical sync (") + SDL_GetError() + ")");
+    w->fullScreen_ = false;
+    w->visible_ = options.visible;
+    w->syncScreen();
+    log::info(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+              std::to_string(w->pixelWidth_) + "x" + std::to_string(w->pixelHeight_) + " on " + w->driver_);
+    return w;
+}
+
+Window::~Window() {
+    for (SDL_GameController* p : pads_) SDL_GameControllerClose(p);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (padSubsystem_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::makeCurrent() {
+    if (window_ && context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+void Window::syncScreen() {
+    Screen& s = engine_.screen();
+    if (s.fullScreen != fullScreen_) {
+        if (SDL_SetWindowFullscreen(window_, s.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+            log::error(std::string("Window: cannot switch full-screen mode: ") + SDL_GetError());
+        fullScreen_ = s.fullScreen;  // asked once; not retried every frame
+    }
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (pw <= 0 || ph <= 0) return;  // minimised: keep the last size
+    pixelWidth_ = pw;
+    pixelHeight_ = ph;
+    s.width = pw;
+    s.height = ph;
+    events_.setPixelScale(ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.f,
+                          wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1.f);
+}
+
+bool Window::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            if (SDL_GameController* p = SDL_GameControllerOpen(e.cdevice.which)) {
+                pads_.push_back(p);
+                log::info(std::string("Window: gamepad ") + (SDL_GameControllerName(p) ? SDL_GameControllerName(p) : "?"));
+            }
+            continue;
+        }
+        if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+            auto it = std::find(pads_.begin(), pads_.end(), gone);
+            if (it != pads_.end()) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+            }
+        }
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) closed_ = true;
+        events_.handle(e);
+    }
+    syncScreen();
+    return !closed_;
+}
+
+void Window::present() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The program's window and its OpenGL 3.3 core context (SDL2 + libepoxy).
+// With SDL_VIDEODRIVER=offscreen there is no display: the context is a real
+// one through EGL, nothing is shown, and screenshots still work.
+//
+// Keeps engine.screen() at the drawable size in pixels and honours its
+// fullScreen switch (F11 flips it); window events feed engine.input().
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/InputEvents.h"
+
+struct SDL_Window;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace engine {
+
+class Engine;
+
+struct WindowOptions {
+    std::string title = "Apex Tide";
+    int width = 0, height = 0;  // 0: engine.screen()'s size
+    bool visible = true;        // false: a hidden window (off-screen drawing)
+    bool vsync = true;
+    int samples = 4;            // multisampling; dropped when not available
+};
+
+class Window {
+public:
+    // Null and the reason in error when no window or GL context can be made.
+    static std::unique_ptr<Window> open(Engine& engine, const WindowOptions& options = {},
+                                        std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Window events into the engine; false once the window was closed.
+    bool pumpEvents();
+    void present();
+    void makeCurrent();
+
+    const std::string& videoDriver() const { return driver_; }
+    bool offscreen() const { return driver_ == "offscreen"; }
+    // Shown on a display (not hidden, not off-screen).
+    bool visible() const { return visible_ && !offscreen(); }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    int samples() const { return samples_; }
+    InputEvents& events() { return events_; }
+
+    // Reads the drawable size into engine.screen() and applies its fullScreen switch.
+    void syncScreen();
+
+private:
+    Window(Engine& engine);
+    Engine& engine_;
+    InputEvents events_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::string driver_;
+    int pixelWidth_ = 0, pixelHeight_ = 0;
+    int samples_ = 0;
+    bool fullScreen_ = false;
+    bool visible_ = true;
+    bool closed_ = false;
+    bool padSubsystem_ = false;
+    std::vector<SDL_GameController*> pads_;
+};
+
+}  // namespace engine

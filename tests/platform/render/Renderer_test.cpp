@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <stb/stb_image.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Pictures.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WaterSurface.h"
+#include "platform/render/Window.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "tests/support/TempDir.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 480, kHeight = 270;
+
+// An off-screen GL context and a renderer over it; the test skips when the
+// machine cannot make one.
+struct Drawing {
+    Engine e;
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+
+    bool open() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        e.screen().width = kWidth;
+        e.screen().height = kHeight;
+        std::string why;
+        auto w = Window::open(e, {"test", kWidth, kHeight, false, false, 0}, &why);
+        if (!w) return false;
+        renderer = &e.addSystem<Renderer>(e, std::move(w));
+        return renderer->active();
+    }
+
+    // Camera 14 m behind the origin and 6 up, looking slightly down, with sun and sea.
+    void sea() {
+        Engine::BuildScope scope(e);
+        auto& cam = e.createObject("Camera");
+        camera = &cam.addComponent<Camera>();
+        cam.transform().setPosition({0, 6, -14});
+        cam.transform().setEulerAngles({15, 0, 0});
+        auto& sun = e.createObject("Sun");
+        sun.addComponent<Light>();
+        sun.transform().setEulerAngles({50, 30, 0});
+        e.createObject("Settings").addComponent<RenderSettings>();
+        e.createObject("Sea").addComponent<WaterSurface>();
+    }
+
+    MeshRenderer& box(glm::vec3 at, glm::vec4 color, int layer = 0) {
+        auto& o = e.createObject("Box");
+        o.setLayer(layer);
+        auto& m = o.addComponent<MeshRenderer>();
+        m.mesh = Mesh::box();
+        m.material.color = color;
+        m.material.unlit = true;  // flat colour: easy to recognise on screen
+        o.transform().setPosition(at);
+        return m;
+    }
+
+    Renderer::Capture shot() {
+        Renderer::Capture c;
+        EXPECT_TRUE(renderer->capture(c));
+        return c;
+    }
+
+    glm::ivec2 pixelOf(glm::vec3 world) const {
+        glm::vec3 s = camera->worldToScreenPoint(world, {kWidth, kHeight});
+        return {static_cast<int>(s.x), static_cast<int>(s.y)};
+    }
+};
+
+#define OPEN_OR_SKIP(d)                                                  \
+    do {                                                                 \
+        if (!(d).open()) GTEST_SKIP() << "no OpenGL context can be made"; \
+    } while (0)
+
+bool near(glm::u8vec4 px, glm::vec3 rgb, int tolerance = 12) {
+    return std::abs(px.r - static_cast<int>(rgb.r * 255)) <= tolerance &&
+           std::abs(px.g - static_cast<int>(rgb.g * 255)) <= tolerance &&
+           std::abs(px.b - static_cast<int>(rgb.b * 255)) <= tolerance;
+}
+
+bool reddish(glm::u8vec4 p) { return p.r > 150 && p.g < 90 && p.b < 90; }
+
+GameObject& widget(Engine& e, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 size, glm::vec2 at) {
+    auto& o = e.createObject(name, &parent);
+    auto& rt = o.addComponent<RectTransform>();
+    rt.setAnchors(anchor, anchor);
+    rt.setSizeDelta(size);
+    rt.setAnchoredPosition(at);
+    return o;
+}
+
+}  // namespace
+
+TEST(Renderer, SeaSkyBoxesAndInterfaceLandWhereExpected) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    d.sea();
+    const glm::vec3 fillColour{1.f, 0.8f, 0.1f}, backColour{0.1f, 0.1f, 0.3f};
+    GameObject* bar = nullptr;
+    GameObject* label = nullptr;
+    {
+        Engine::BuildScope scope(d.e);
+        d.box({-3, 1.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+        d.box({3, 1.5f, 0}, {0.1f, 0.9f, 0.1f, 1});
+        auto& canvas = d.e.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        bar = &widget(d.e, "Bar", canvas, {0.5f, 0}, {400, 40}, {0, 60});
+        bar->addComponent<Image>().color = glm::vec4(backColour, 1);
+        auto& fill = d.e.createObject("Fill", bar);
+        fill.addComponent<RectTransform>().fillParent();
+        auto& fi = fill.addComponent<Image>();
+        fi.color = glm::vec4(fillColour, 1);
+        fi.type = ImageType::Filled;
+        fi.setFillAmount(0.5f);
+        auto& panel = widget(d.e, "Panel", canvas, {0, 1}, {300, 60}, {170, -50});
+        panel.addComponent<Image>().color = {0, 0, 0, 1};
+        label = &d.e.createObject("Label", &panel);
+        label->addComponent<RectTransform>().fillParent();
+        auto& text = label->addComponent<Text>();
+        text.text = "Score 120";
+        text.fontSize = 48;
+        text.alignment = TextAnchor::MiddleCenter;
+    }
+    d.e.runFrame(1.f / 30);
+    Renderer::Capture c = d.shot();
+    ASSERT_EQ(c.width, kWidth);
+    ASSERT_EQ(c.height, kHeight);
+
+    // The sky above, the sea below the horizon.
+    glm::u8vec4 sky = c.at(kWidth / 2, kHeight - 5), sea = c.at(kWidth / 2, kHeight / 4);
+    EXPECT_GT(sky.b, sky.r + 40) << "sky";
+    EXPECT_GT(sea.g, sea.r + 30) << "sea";
+    EXPECT_GT(sea.b, sea.r + 30) << "sea";
+    EXPECT_NE(sky, sea);
+
+    glm::ivec2 red = d.pixelOf({-3, 1.5f, 0}), green = d.pixelOf({3, 1.5f, 0});
+    EXPECT_TRUE(reddish(c.at(red.x, red.y)));
+    glm::u8vec4 g = c.at(green.x, green.y);
+    EXPECT_TRUE(g.g > 150 && g.r < 90) << int(g.r) << "," << int(g.g) << "," << int(g.b);
+
+    // The bar: its left half is the fill colour, its right half the background.
+    Rect r = bar->getComponent<RectTransform>()->screenRect();
+    int y = static_cast<int>(r.center().y);
+    EXPECT_TRUE(near(c.at(static_cast<int>(r.x + r.width * 0.25f), y), fillColour));
+    EXPECT_TRUE(near(c.at(static_cast<int>(r.x + r.width * 0.45f), y), fillColour));
+    EXPECT_TRUE(near(c.at(static_cast<int>(r.x + r.width * 0.55f), y), backColour));
+    EXPECT_TRUE(near(c.at(static_cast<int>(r.x + r.width * 0.75f), y), backColour));
+
+    // The label: white glyphs on the black panel, inside its rectangle only.
+    Rect lr = label->getComponent<RectTransform>()->screenRect();
+    int bright = 0, dark = 0;
+    for (int py = static_cast<int>(lr.y); py < static_cast<int>(lr.y + lr.height); ++py)
+        for (int px = static_cast<int>(lr.x); px < static_cast<int>(lr.x + lr.width); ++px) {
+            glm::u8vec4 p = c.at(px, py);
+            if (p.r > 200 && p.g > 200 && p.b > 200) ++bright;
+            if (p.r < 20 && p.g < 20 && p.b < 20) ++dark;
+        }
+    EXPECT_GT(bright, 60);
+    EXPECT_GT(dark, bright);
+    EXPECT_TRUE(near(c.at(static_cast<int>(lr.x + 8), static_cast<int>(lr.y + 8)), {0, 0, 0}));
+}
+
+TEST(Renderer, SameStateSamePictureAndTheSeaMovesWithGameTime) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    d.sea();
+    d.e.runFrame(1.f / 30);
+    Renderer::Capture a = d.shot(), b = d.shot();
+    EXPECT_EQ(a.rgba, b.rgba);
+    for (int i = 0; i < 15; ++i) d.e.runFrame(1.f / 30);
+    Renderer::Capture later = d.shot();
+    EXPECT_NE(a.rgba, later.rgba);
+}
+
+TEST(Renderer, DrawCallsGrowWithMaterialKindsNotObjects) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    d.sea();
+    auto addBoxes = [&](int from, int to) {
+        Engine::BuildScope scope(d.e);
+        for (int i = from; i < to; ++i) d.box({(i % 20) - 10.f, 1.f + static_cast<float>(i / 20), 10.f}, {1, 1, 1, 1});
+    };
+    addBoxes(0, 20);
+    d.e.runFrame(1.f / 30);
+    d.shot();
+    const Renderer::FrameStats few = d.renderer->stats();
+    addBoxes(20, 200);
+    d.e.runFrame(1.f / 30);
+    d.shot();
+    const Renderer::FrameStats many = d.renderer->stats();
+    EXPECT_EQ(few.objects, 20);
+    EXPECT_EQ(many.objects, 200);
+    EXPECT_EQ(many.drawCalls, few.drawCalls);
+
+    // A second texture and a see-through kind each add a call.
+    {
+        Engine::BuildScope scope(d.e);
+        d.box({0, 3, 10}, {1, 1, 1, 1}).material.texture = "sand";
+        d.box({1, 3, 10}, {1, 1, 1, 0.5f}).material.transparent = true;
+    }
+    d.e.runFrame(1.f / 30);
+    d.shot();
+    EXPECT_EQ(d.renderer->stats().drawCalls, few.drawCalls + 2);
+}
+
+TEST(Renderer, CullsByViewLayerDistanceAndMask) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    d.sea();
+    d.camera->transform().setEulerAngles({0, 0, 0});
+    d.camera->layerCullDistances[9] = 70;
+    struct Case {
+        const char* name;
+        glm::vec3 at;
+        int layer;
+        bool drawn;
+    } cases[] = {
+        {"layer 9 near", {0, 6, 40}, 9, true},
+        {"layer 9 beyond its distance", {0, 6, 90}, 9, false},
+        {"layer 0 as far", {0, 6, 90}, 0, true},
+        {"behind the camera", {0, 6, -40}, 0, false},
+        {"off to the side", {200, 6, 10}, 0, false},
+        {"layer the camera masks out", {0, 6, 20}, 5, false},
+    };
+    d.camera->cullingMask = ~(1u << 5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshRenderer* m;
+        {
+            Engine::BuildScope scope(d.e);
+            m = &d.box(c.at, {1, 0, 0, 1}, c.layer);
+            m->gameObject().transform().setLocalScale({4, 4, 4});
+        }
+        d.e.runFrame(1.f / 30);
+        Renderer::Capture shot = d.shot();
+        EXPECT_EQ(d.renderer->stats().objects, c.drawn ? 1 : 0);
+        EXPECT_EQ(d.renderer->stats().culled, c.drawn ? 0 : 1);
+        if (c.drawn) {
+            glm::ivec2 p = d.pixelOf(c.at);
+            EXPECT_TRUE(reddish(shot.at(p.x, p.y)));
+        }
+        d.e.destroyNow(m->gameObject());
+    }
+}
+
+TEST(Renderer, TextureOffsetScrollsTheMaterial) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    Pictures* pictures = d.e.system<Pictures>();
+    ASSERT_NE(pictures, nullptr);
+    // Left half red, right half blue.
+    std::vector<std::uint8_t> px(2 * 1 * 4);
+    px[0] = 255, px[3] = 255, px[6] = 255, px[7] = 255;
+    ASSERT_TRUE(pictures->set("halves", 2, 1, px));
+    MeshRenderer* screen;
+    {
+        Engine::BuildScope scope(d.e);
+        auto& cam = d.e.createObject("Camera");
+        d.camera = &cam.addComponent<Camera>();
+        d.camera->clearFlags = Camera::Clear::SolidColor;
+        d.camera->clearColor = {0, 0, 0, 1};
+        auto& plane = d.e.createObject("Plane");
+        screen = &plane.addComponent<MeshRenderer>();
+        screen->mesh = Mesh::plane({4, 4});
+        screen->material.texture = "halves";
+        screen->material.unlit = true;
+        // Stood up facing the camera 5 m ahead.
+        plane.transform().setPosition({0, 0, 5});
+        plane.transform().setEulerAngles({-90, 0, 0});
+    }
+    d.e.runFrame(1.f / 30);
+    glm::ivec2 left = d.pixelOf({-1, 0, 5}), right = d.pixelOf({1, 0, 5});
+    Renderer::Capture before = d.shot();
+    screen->material.textureOffset = {0.5f, 0};
+    Renderer::Capture after = d.shot();
+    auto redOf = [](glm::u8vec4 p) { return p.r > 150 && p.b < 100; };
+    auto blueOf = [](glm::u8vec4 p) { return p.b > 150 && p.r < 100; };
+    EXPECT_TRUE(redOf(before.at(left.x, left.y)));
+    EXPECT_TRUE(blueOf(before.at(right.x, right.y)));
+    EXPECT_TRUE(blueOf(after.at(left.x, left.y)));
+    EXPECT_TRUE(redOf(after.at(right.x, right.y)));
+}
+
+TEST(Renderer, BelowTheSurfaceTheWaterLookTakesOver) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    d.sea();
+    d.e.runFrame(1.f / 30);
+    Renderer::Capture above = d.shot();
+    d.camera->transform().setPosition({0, -6, -14});
+    d.camera->transform().setEulerAngles({0, 0, 0});
+    Renderer::Capture below = d.shot();
+    // Straight ahead is thick blue-green water; above the horizon was sky.
+    glm::u8vec4 ahead = below.at(kWidth / 2, kHeight / 2 - 20);
+    EXPECT_GT(ahead.g, ahead.r + 30);
+    EXPECT_GT(ahead.b, ahead.r + 30);
+    EXPECT_LT(ahead.r, 80);
+    EXPECT_NE(above.at(kWidth / 2, kHeight - 5), below.at(kWidth / 2, kHeight - 5));
+}
+
+TEST(Renderer, CanvasGroupAlphaFadesEverythingBelowIt) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    CanvasGroup* group;
+    GameObject* box;
+    {
+        Engine::BuildScope scope(d.e);
+        auto& cam = d.e.createObject("Camera");
+        d.camera = &cam.addComponent<Camera>();
+        d.camera->clearFlags = Camera::Clear::SolidColor;
+        d.camera->clearColor = {0, 0, 0, 1};
+        auto& canvas = d.e.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        auto& page = widget(d.e, "Page", canvas, {0.5f, 0.5f}, {600, 400}, {0, 0});
+        group = &page.addComponent<CanvasGroup>();
+        box = &widget(d.e, "Box", page, {0.5f, 0.5f}, {200, 200}, {0, 0});
+        box->addComponent<Image>().color = {1, 1, 1, 1};
+    }
+    d.e.runFrame(1.f / 30);
+    struct Case {
+        float alpha;
+        int grey;
+    } cases[] = {{1.f, 255}, {0.5f, 128}, {0.f, 0}};
+    for (const Case& c : cases) {
+        group->setAlpha(c.alpha);
+        Renderer::Capture shot = d.shot();
+        glm::vec2 centre = box->getComponent<RectTransform>()->screenCenter();
+        glm::u8vec4 p = shot.at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+        EXPECT_NEAR(p.r, c.grey, 3) << c.alpha;
+    }
+}
+
+TEST(Renderer, ScreenshotWritesAPng) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    d.sea();
+    d.e.runFrame(1.f / 30);
+    testing_support::TempDir dir;
+    std::string file = (dir.path() / "shot.png").string();
+    EXPECT_EQ(d.renderer->screenshot(file), "");
+    int w = 0, h = 0, n = 0;
+    stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    // The first row of the file is the top of the screen: sky.
+    EXPECT_GT(data[2], data[0] + 40);
+    stbi_image_free(data);
+    EXPECT_NE(d.renderer->screenshot((dir.path() / "missing" / "x.png").string()), "");
+}
+
+TEST(Renderer, WithoutAWindowNothingIsDrawn) {
+    Engine e;
+    auto& r = e.addSystem<Renderer>(e, nullptr);
+    EXPECT_FALSE(r.active());
+    e.createObject("Camera").addComponent<Camera>();
+    e.runFrame(1.f / 30);
+    Renderer::Capture c;
+    EXPECT_FALSE(r.capture(c));
+    EXPECT_NE(r.screenshot("/tmp/never.png"), "");
+    EXPECT_EQ(r.stats().drawCalls, 0);
+}
