@@ -44,10 +44,10 @@ public:
     // height 2 and radius 0.5 along Y, a cone of height 1 with its tip up,
     // a plane of 10 x 10 in XZ facing +Y. Equal arguments share one mesh.
     static Mesh box(glm::vec3 size = {1, 1, 1});
-    static Mesh sphere(float radius = 0.5f, int segments = 24, int rings = 16);
-    static Mesh capsule(float radius = 0.5f, float height = 2.f, int segments = 20, int rings = 8);
-    static Mesh cylinder(float radius = 0.5f, float height = 2.f, int segments = 24);
-    static Mesh cone(float radius = 0.5f, float height = 1.f, int segments = 24);
+    static Mesh sphere(float radius = 0.5f, int segments = 20, int rings = 12);
+    static Mesh capsule(float radius = 0.5f, float height = 2.f, int segments = 16, int rings = 6);
+    static Mesh cylinder(float radius = 0.5f, float height = 2.f, int segments = 20);
+    static Mesh cone(float radius = 0.5f, float height = 1.f, int segments = 20);
     static Mesh plane(glm::vec2 size = {10, 10}, int cellsX = 1, int cellsZ = 1);
     // Your own triangles; with computeNormals the normals are derived from
     // them. Bad input (an index out of range, a count not a multiple of 3)

@@ -28,7 +28,7 @@ namespace {
 std::atomic<unsigned> g_serial{1};
 
 // Texture units every program agrees on.
-constexpr GLint kUnitMain = 0, kUnitCaustics = 1, kUnitNoise = 2;
+constexpr GLint kUnitMain = 0, kUnitCaustics = 1, kUnitNoise = 2, kUnitRipples = 3;
 
 float wrappedTime(double t) { return static_cast<float>(std::fmod(t, 3600.0)); }
 
@@ -65,7 +65,12 @@ void setInstancePointers(std::size_t first) {
                               reinterpret_cast<const void*>(base + static_cast<std::size_t>(i) * 16));
 }
 
-void uploadPicture(GLuint id, const Picture& p) {
+// Built-in patterns sampled across the whole screen every frame (sea
+// ripples, caustics, clouds) take the nearest mip level: half the cost of
+// blending two levels on a software rasteriser, and it does not show.
+bool sampledEverywhere(std::string_view name) { return name == "noise" || name == "caustics"; }
+
+void uploadPicture(GLuint id, const Picture& p, bool cheapMips = false) {
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
@@ -73,7 +78,7 @@ void uploadPicture(GLuint id, const Picture& p) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, cheapMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
@@ -135,7 +140,7 @@ bool Renderer::Impl::init() {
     };
     samplers(meshProgram, {{"uTex", kUnitMain}, {"uCaustics", kUnitCaustics}});
     samplers(skyProgram, {{"uNoise", kUnitNoise}});
-    samplers(waterProgram, {{"uNoise", kUnitNoise}, {"uCaustics", kUnitCaustics}});
+    samplers(waterProgram, {{"uRipples", kUnitRipples}, {"uCaustics", kUnitCaustics}});
     samplers(flatProgram, {{"uTex", kUnitMain}});
     meshHasTex = meshProgram.uniform("uHasTex");
     waterWaveA = waterProgram.uniform("uWaveA");
@@ -176,6 +181,28 @@ bool Renderer::Impl::init() {
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(FlatVertex, radius)));
     glBindVertexArray(0);
 
+    // The sea's small ripples: the noise picture's slope, ready to read.
+    if (const Picture* n = pictures ? pictures->find("noise") : nullptr; n && n->width > 2 && n->height > 2) {
+        Picture slope = *n;
+        auto at = [&](int x, int y) {
+            x = (x + n->width) % n->width;
+            y = (y + n->height) % n->height;
+            return static_cast<float>(n->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(n->width) + static_cast<std::size_t>(x)) * 4]) / 255.f;
+        };
+        for (int y = 0; y < n->height; ++y)
+            for (int x = 0; x < n->width; ++x) {
+                auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(n->width) + static_cast<std::size_t>(x)) * 4;
+                float gx = (at(x + 1, y) - at(x - 1, y)) * 0.5f, gy = (at(x, y + 1) - at(x, y - 1)) * 0.5f;
+                slope.rgba[i] = static_cast<std::uint8_t>(std::clamp(0.5f + gx * 4.f, 0.f, 1.f) * 255.f + 0.5f);
+                slope.rgba[i + 1] = static_cast<std::uint8_t>(std::clamp(0.5f + gy * 4.f, 0.f, 1.f) * 255.f + 0.5f);
+                slope.rgba[i + 2] = n->rgba[i];
+                slope.rgba[i + 3] = 255;
+            }
+        slope.repeat = true;
+        glGenTextures(1, &rippleTexture);
+        uploadPicture(rippleTexture, slope, true);
+    }
+
     raster = std::make_unique<TextRaster>();
     return glGetError() == GL_NO_ERROR;
 }
@@ -197,6 +224,7 @@ Renderer::Impl::~Impl() {
     for (GLuint a : arrays)
         if (a) glDeleteVertexArrays(1, &a);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+    if (rippleTexture) glDeleteTextures(1, &rippleTexture);
 }
 
 // ----- resources
@@ -218,7 +246,7 @@ GLuint Renderer::Impl::texture(std::string_view name) {
     GpuTexture& g = it->second;
     if (!g.id || g.version != p->version) {
         if (!g.id) glGenTextures(1, &g.id);
-        uploadPicture(g.id, *p);
+        uploadPicture(g.id, *p, sampledEverywhere(name));
         g.version = p->version;
         g.missing = false;
     }
@@ -386,22 +414,14 @@ void Renderer::render() {
     glBindTexture(GL_TEXTURE_2D, caustics ? caustics : I.whiteTexture);
     glActiveTexture(GL_TEXTURE0 + kUnitNoise);
     glBindTexture(GL_TEXTURE_2D, noise ? noise : I.whiteTexture);
+    glActiveTexture(GL_TEXTURE0 + kUnitRipples);
+    glBindTexture(GL_TEXTURE_2D, I.rippleTexture ? I.rippleTexture : I.whiteTexture);
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
 
     // ----- background
     glm::vec3 background = cam->clearFlags == Camera::Clear::SolidColor ? glm::vec3(cam->clearColor) : air.fogColor;
     glClearColor(background.r, background.g, background.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (cam->clearFlags == Camera::Clear::Sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        I.skyProgram.use();
-        glBindVertexArray(I.emptyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-    }
 
     // ----- what to draw: culled, then grouped by mesh and material kind
     I.solid.clear();
@@ -524,6 +544,17 @@ void Renderer::render() {
         glBindVertexArray(I.waterVao);
         glDrawElements(GL_TRIANGLES, I.waterCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+    }
+
+    // ----- the sky, only where nothing was drawn (it sits on the far plane)
+    if (cam->clearFlags == Camera::Clear::Sky) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        I.skyProgram.use();
+        glBindVertexArray(I.emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthMask(GL_TRUE);
     }
 
     // ----- see-through objects, labels and particles, far to near

@@ -113,7 +113,7 @@ struct Renderer::Impl {
           waterDeep = -1, waterCeiling = -1, waterOpacity = -1, waterResolutionAt = -1, flatMatrix = -1;
     GLuint frameUbo = 0, emptyVao = 0, instanceVbo = 0;
     std::size_t instanceCapacity = 0;
-    GLuint whiteTexture = 0;
+    GLuint whiteTexture = 0, rippleTexture = 0;
 
     struct GpuMesh {
         unsigned id = 0;

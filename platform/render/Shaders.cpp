@@ -157,8 +157,8 @@ void main() {
         if (dir.y > 0.0) {
             // Soft clouds drifting with game time, thinning toward the horizon.
             vec2 uv = dir.xz / (dir.y + 0.12) * 0.18 + vec2(uCamPos.w * 0.002, uCamPos.w * 0.001);
-            float n = texture(uNoise, uv).r * 0.65 + texture(uNoise, uv * 2.3 + 0.4).r * 0.35;
-            float cloud = smoothstep(0.52, 0.78, n) * smoothstep(0.0, 0.25, dir.y);
+            float n = texture(uNoise, uv).r;
+            float cloud = smoothstep(0.5, 0.8, n) * smoothstep(0.0, 0.25, dir.y);
             col = mix(col, vec3(1.0, 0.99, 0.97) * (0.9 + 0.1 * s), cloud * 0.75);
         }
         col += uSunColor.rgb * (pow(s, 900.0) * 5.0 + pow(s, 90.0) * 0.35 + pow(s, 8.0) * 0.12);
@@ -198,7 +198,6 @@ void main() {
 
 std::string waterFragment() {
     return std::string(kFrame) + kCommon + kWaves + R"(
-uniform sampler2D uNoise;
 uniform sampler2D uCaustics;
 uniform vec3 uShallow;
 uniform vec3 uDeep;
@@ -207,7 +206,8 @@ uniform float uOpacity;
 uniform vec3 uOrigin;
 in vec3 vWorld;
 out vec4 frag;
-float ripple(vec2 uv) { return texture(uNoise, uv).r; }
+uniform sampler2D uRipples;  // rg: slope of the noise, b: the noise
+float ripple(vec2 uv) { return texture(uRipples, uv).b; }
 void main() {
     float t = uCamPos.w;
     vec3 toCam = uCamPos.xyz - vWorld;
@@ -222,13 +222,10 @@ void main() {
         dx += c * uWaveA[i].x;
         dz += c * uWaveA[i].y;
     }
-    // Small ripples on top, from two drifting noise layers.
+    // Small ripples on top, from two drifting layers of a slope texture.
     vec2 uv1 = vWorld.xz * 0.045 + vec2(t * 0.012, t * 0.008);
     vec2 uv2 = vWorld.xz * 0.11 - vec2(t * 0.010, -t * 0.014);
-    float e = 0.004;
-    float r1 = ripple(uv1), r2 = ripple(uv2);
-    vec2 g = vec2(ripple(uv1 + vec2(e, 0.0)) - r1, ripple(uv1 + vec2(0.0, e)) - r1) +
-             vec2(ripple(uv2 + vec2(e, 0.0)) - r2, ripple(uv2 + vec2(0.0, e)) - r2) * 0.7;
+    vec2 g = (texture(uRipples, uv1).rg - 0.5) * 0.25 + (texture(uRipples, uv2).rg - 0.5) * 0.175;
     float detail = 6.0 * clamp(1.0 - dist / 300.0, 0.1, 1.0);
     vec3 n = normalize(vec3(-dx - g.x * detail, 1.0, -dz - g.y * detail));
     vec3 l = -uSunDir.xyz;

@@ -24,7 +24,7 @@ struct Wave {
 class WaterSurface : public Component {
 public:
     float size = 1200;       // metres across
-    int resolution = 220;    // grid cells per side
+    int resolution = 128;    // grid cells per side
     bool followCamera = true;  // the plane moves with the camera; the waves stay put
     float waveHeight = 0.35f;
     float waveLength = 14;

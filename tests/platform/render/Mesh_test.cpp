@@ -72,7 +72,7 @@ TEST(Mesh, ShapesAreClosedOutwardAndSized) {
 
 TEST(Mesh, EqualArgumentsShareOneMesh) {
     EXPECT_TRUE(Mesh::box() == Mesh::box());
-    EXPECT_EQ(Mesh::sphere(0.5f, 24, 16).id(), Mesh::sphere().id());
+    EXPECT_EQ(Mesh::sphere(0.5f, 20, 12).id(), Mesh::sphere().id());
     EXPECT_FALSE(Mesh::box() == Mesh::box({2, 1, 1}));
     EXPECT_NE(Mesh::plane({10, 10}, 1, 1).id(), Mesh::plane({10, 10}, 2, 2).id());
     EXPECT_TRUE(Mesh().empty());

@@ -1,0 +1,320 @@
+#include "content/GamePlayScene.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "content/CoreTemplates.h"
+#include "content/LevelLayout.h"
+#include "game/core/CreateObjs.h"
+#include "game/core/FadeInOut.h"
+#include "game/core/GameManager.h"
+#include "game/core/HoldButton.h"
+#include "game/core/InGameUIHandler.h"
+#include "game/core/Text_Effect.h"
+#include "game/core/TimerHandler.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace apex {
+namespace {
+
+using engine::GameObject;
+
+const char* const kGroupNames[kLayoutGroups] = {"Humans", "Hunters", "Scubas", "Boats", "Stars"};
+const char* const kTargetNames[kLayoutGroups] = {"Target_Human_", "Target_Hunter_", "Target_Diver_", "Target_Boat_",
+                                                 "Target_Star_"};
+
+// Widgets are placed by their centre in canvas units (1280 x 720, origin at the centre).
+class UiBuilder {
+public:
+    UiBuilder(engine::Engine& e, InGameUIHandler& ui) : e_(e), ui_(&ui) {}
+
+    GameObject& node(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size) {
+        GameObject& o = e_.createObject(name, &parent);
+        auto& rt = o.addComponent<engine::RectTransform>();
+        rt.setSizeDelta(size);
+        rt.setAnchoredPosition(centre);
+        return o;
+    }
+    engine::Image& image(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, glm::vec4 color) {
+        auto& img = node(name, parent, centre, size).addComponent<engine::Image>();
+        img.color = color;
+        return img;
+    }
+    engine::Text& label(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& text,
+                        int fontSize = 28) {
+        auto& t = node(name, parent, centre, size).addComponent<engine::Text>();
+        t.text = text;
+        t.fontSize = fontSize;
+        t.alignment = engine::TextAnchor::MiddleCenter;
+        t.raycastTarget = false;
+        return t;
+    }
+    GameObject& button(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& caption,
+                       std::function<void()> onClick) {
+        GameObject& o = image(name, parent, centre, size, {0.15f, 0.35f, 0.6f, 1.f}).gameObject();
+        o.addComponent<engine::Button>().addListener(std::move(onClick));
+        label(name + "_Text", o, {0, 0}, size, caption, 26);
+        return o;
+    }
+    // A button whose click goes to the page's handler under its own name.
+    GameObject& named(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& caption) {
+        engine::Ref<InGameUIHandler> ui = ui_;
+        return button(name, parent, centre, size, caption, [ui, name] {
+            if (InGameUIHandler* h = ui.get()) h->On_BtnClick(name);
+        });
+    }
+    GameObject& page(const std::string& name, GameObject& parent, glm::vec4 color) {
+        GameObject& o = image(name, parent, {0, 0}, {1280, 720}, color).gameObject();
+        o.setActive(false);
+        return o;
+    }
+
+private:
+    engine::Engine& e_;
+    engine::Ref<InGameUIHandler> ui_;
+};
+
+engine::Ref<engine::ParticleEffect> effect(engine::Engine& e, GameObject& parent, const char* name) {
+    auto& p = e.createObject(name, &parent).addComponent<engine::ParticleEffect>();
+    p.playOnAwake = false;
+    return &p;
+}
+
+void buildLevel(engine::Engine& e, const LevelLayout& L, GameObject& root, GameManager& gm, GameObject& starts) {
+    GameObject& level = e.createObject("Level_" + std::to_string(L.level), &root);
+    auto& info = level.addComponent<LevelInfo>();
+    info.mf_LevelTime = L.time;
+    info.mi_FishCount = L.fish;
+    std::array<GameObject*, kLayoutGroups> groups{};
+    for (int g = 0; g < kLayoutGroups; ++g) {
+        if (!L.hasGroup[static_cast<std::size_t>(g)]) continue;
+        GameObject& group = e.createObject(kGroupNames[g], &level);
+        groups[static_cast<std::size_t>(g)] = &group;
+        int n = 0;
+        for (const PlacedTarget& t : L.groups[static_cast<std::size_t>(g)]) {
+            GameObject* o = e.instantiate(t.templateName, t.position, engine::Transform::fromEuler(t.rotation));
+            if (!o) continue;  // the engine has said which template is missing
+            o->setParent(&group, true);
+            o->setName(kTargetNames[g] + std::to_string(++n));
+        }
+    }
+    info.mg_HumansObj = groups[static_cast<std::size_t>(LayoutGroup::People)];
+    info.mg_HunterObj = groups[static_cast<std::size_t>(LayoutGroup::Hunters)];
+    info.mg_ScubaObj = groups[static_cast<std::size_t>(LayoutGroup::Scuba)];
+    info.mg_BoatsObj = groups[static_cast<std::size_t>(LayoutGroup::Boats)];
+    info.mg_StarsObj = groups[static_cast<std::size_t>(LayoutGroup::Stars)];
+    int n = 0;
+    for (const SpawnerLayout& s : L.spawners) {
+        GameObject* parent = s.group >= 0 ? groups[static_cast<std::size_t>(s.group)] : &level;
+        GameObject& o = e.createObject("Spawner_" + std::to_string(++n), parent);
+        o.transform().setPosition(s.position);
+        o.transform().setRotation(engine::Transform::fromEuler(s.rotation));
+        auto& spawner = o.addComponent<CreateObjs>();
+        spawner.m_ObjectType = s.kind;
+        spawner.m_PeopleBehaviorState = s.state;
+    }
+    GameObject& start = e.createObject("LevelPos_" + std::to_string(L.level), &starts);
+    start.transform().setPosition(L.startPosition);
+    start.transform().setRotation(engine::Transform::fromEuler(L.startRotation));
+    const auto at = static_cast<std::size_t>(L.level - 1);
+    if (gm.mlist_Levels.size() <= at) gm.mlist_Levels.resize(at + 1);
+    if (gm.mt_LevelPos.size() <= at) gm.mt_LevelPos.resize(at + 1);
+    gm.mlist_Levels[at] = &info;
+    gm.mt_LevelPos[at] = &start;
+}
+
+void buildCanvas(engine::Engine& e, TimerHandler& timer) {
+    GameObject& canvasObj = e.createObject("GameCanvas");
+    canvasObj.addComponent<engine::Canvas>();
+    auto& ui = canvasObj.addComponent<InGameUIHandler>();
+    auto& popups = canvasObj.addComponent<Text_Effect>();
+    auto& fade = canvasObj.addComponent<FadeInOut>();
+    UiBuilder b(e, ui);
+    engine::Ref<InGameUIHandler> uiRef = &ui;
+    const glm::vec4 panel{0.05f, 0.1f, 0.2f, 0.75f};
+
+    // HUD
+    b.button("Btn_Pause", canvasObj, {590, 310}, {80, 80}, "II", [uiRef] {
+        if (InGameUIHandler* h = uiRef.get()) h->Call_Pause(true);
+    });
+    GameObject& health = b.image("HealthBar", canvasObj, {-420, 320}, {300, 30}, {0.2f, 0.f, 0.f, 0.8f}).gameObject();
+    auto& healthFill = b.image("im_HealthBar", health, {0, 0}, {300, 30}, {0.85f, 0.1f, 0.1f, 1.f});
+    healthFill.type = engine::ImageType::Filled;
+    healthFill.fillMethod = engine::FillMethod::Horizontal;
+    healthFill.raycastTarget = false;
+    ui.im_HealthBar = &healthFill;
+
+    GameObject& timerPanel = b.image("TimerPanel", canvasObj, {0, 310}, {200, 60}, panel).gameObject();
+    timer.Text_Timer = &b.label("Text_Timer", timerPanel, {0, 0}, {200, 60}, "00:00", 36);
+    ui.mg_TimerPanel = &timerPanel;
+    ui.Text_TotalTargetCount = &b.label("Text_TotalTargetCount", canvasObj, {260, 310}, {200, 50}, "0 / 0", 32);
+
+    GameObject& targets = b.image("TargetsPanel", canvasObj, {-403, 120}, {240, 280}, panel).gameObject();
+    ui.mg_TargetsObj = &targets;
+    for (int r = 0; r < 6; ++r) {
+        GameObject& row = b.node("TargetRow_" + std::to_string(r + 1), targets, {0, 110.f - 44.f * r}, {220, 40});
+        ui.Text_TaragetNames[static_cast<std::size_t>(r)] = &b.label("Text_TargetName", row, {-45, 0}, {130, 40}, "", 24);
+        ui.Text_TargetCounts[static_cast<std::size_t>(r)] = &b.label("Text_TargetCount", row, {65, 0}, {90, 40}, "", 24);
+        ui.mg_TargetObjs[static_cast<std::size_t>(r)] = &row;
+        row.setActive(false);
+    }
+    GameObject& slide = b.named("Btn_TargetsOpen", targets, {145, 0}, {50, 90}, "");
+    ui.Text_TargetPlacementInfo = &b.label("Text_TargetPlacementInfo", slide, {0, 0}, {50, 90}, "<", 36);
+
+    ui.mg_BtnJump = &b.named("Btn_Jump", canvasObj, {520, -250}, {140, 140}, "Jump");
+    GameObject& arrows = b.node("YArrows", canvasObj, {520, -200}, {120, 260});
+    ui.YArrowsParent = &arrows;
+    for (bool down : {false, true}) {
+        GameObject& arrow =
+            b.image(down ? "Btn_Down" : "Btn_Up", arrows, {0, down ? -70.f : 70.f}, {110, 110}, {0.15f, 0.35f, 0.6f, 1.f})
+                .gameObject();
+        b.label(arrow.name() + "_Text", arrow, {0, 0}, {110, 110}, down ? "v" : "^", 40);
+        auto& hold = arrow.addComponent<HoldButton>();
+        hold.onPress = [uiRef, down] {
+            if (InGameUIHandler* h = uiRef.get()) h->moveYBtn(down);
+        };
+        hold.onRelease = [uiRef] {
+            if (InGameUIHandler* h = uiRef.get()) h->moveYBtnUp();
+        };
+    }
+
+    // Help panels: shown once, on the first surface and the first underwater level.
+    GameObject& help = b.page("SurfaceHelp", canvasObj, panel);
+    b.label("Text_Help", help, {0, 60}, {900, 200}, "Steer with the stick, jump to catch what is on the beach.", 32);
+    b.named("Btn_Help", help, {0, -250}, {220, 80}, "OK");
+    ui.mg_SurfaceHelp = &help;
+    GameObject& helpU = b.page("UnderWaterHelp", canvasObj, panel);
+    b.label("Text_HelpU", helpU, {0, 60}, {900, 200}, "Steer with the stick, climb and dive with the arrows.", 32);
+    b.named("Btn_HelpU", helpU, {0, -250}, {220, 80}, "OK");
+    ui.mg_UnderWaterHelp = &helpU;
+
+    // Revive offer: shown by its height.
+    GameObject& revive = b.image("RevivePanel", canvasObj, {0, 0}, {600, 300}, panel).gameObject();
+    revive.transform().setLocalScale({1.f, 0.f, 1.f});
+    b.label("Text_Revive", revive, {0, 90}, {560, 60}, "Revive?", 40);
+    b.image("ReviveBar", revive, {0, 10}, {500, 30}, {0.2f, 0.2f, 0.2f, 1.f}).raycastTarget = false;
+    auto& reviveFill = b.image("im_ReviveFill", revive, {0, 10}, {500, 30}, {1.f, 0.8f, 0.1f, 1.f});
+    reviveFill.type = engine::ImageType::Filled;
+    reviveFill.fillMethod = engine::FillMethod::Horizontal;
+    reviveFill.raycastTarget = false;
+    reviveFill.setFillAmount(0);
+    b.named("ResumeGame", revive, {0, -90}, {300, 80}, "Watch video");
+    ui.mg_ReviveObj = &revive;
+    ui.im_ReviveFill = &reviveFill;
+
+    // Pause page.
+    GameObject& pause = b.page("PausePage", canvasObj, panel);
+    b.label("Text_Paused", pause, {0, 200}, {600, 80}, "Paused", 48);
+    b.button("Btn_Resume", pause, {0, 80}, {300, 80}, "Resume", [uiRef] {
+        if (InGameUIHandler* h = uiRef.get()) h->Call_Pause(false);
+    });
+    b.named("Btn_PauseRetry", pause, {0, -20}, {300, 80}, "Retry");
+    b.named("Btn_Home", pause, {0, -120}, {300, 80}, "Home");
+    ui.mg_Pause = &pause;
+
+    // Level complete.
+    GameObject& lc = b.page("LC_Page", canvasObj, {0.05f, 0.2f, 0.1f, 0.9f});
+    b.label("Text_LCTitle", lc, {0, 260}, {800, 80}, "Level Complete", 52);
+    const char* lcLines[] = {"Level", "Time", "Damage", "Total"};
+    std::array<engine::Text*, 4> lcValues{};
+    for (int i = 0; i < 4; ++i) {
+        b.label(std::string("Text_LC") + lcLines[i], lc, {-120, 150.f - 60.f * i}, {240, 50}, lcLines[i], 32);
+        lcValues[static_cast<std::size_t>(i)] = &b.label(std::string("Text_LC") + lcLines[i] + "Value", lc,
+                                                         {120, 150.f - 60.f * i}, {240, 50}, "0", 32);
+    }
+    ui.Text_LevelReward = lcValues[0];
+    ui.Text_TimerReward = lcValues[1];
+    ui.Text_DamageReward = lcValues[2];
+    ui.Text_TotalReward = lcValues[3];
+    b.named("Btn_Next", lc, {160, -200}, {240, 80}, "Next");
+    b.named("Btn_Home", lc, {-160, -200}, {240, 80}, "Home");
+    b.named("Btn_FShare", lc, {-160, -300}, {240, 70}, "Share");
+    b.named("Btn_MG", lc, {160, -300}, {240, 70}, "More games");
+    ui.Obj_LC = &lc;
+
+    // Level failed.
+    GameObject& lf = b.page("LF_Page", canvasObj, {0.25f, 0.05f, 0.05f, 0.9f});
+    b.label("Text_LFTitle", lf, {0, 260}, {800, 80}, "Level Failed", 52);
+    b.label("Text_LFLevel", lf, {-120, 120}, {240, 50}, "Level", 32);
+    ui.Text_LFLevelReward = &b.label("Text_LFLevelValue", lf, {120, 120}, {240, 50}, "0", 32);
+    b.label("Text_LFTotal", lf, {-120, 60}, {240, 50}, "Total", 32);
+    ui.Text_LFTotalReward = &b.label("Text_LFTotalValue", lf, {120, 60}, {240, 50}, "0", 32);
+    b.named("Btn_LFRetry", lf, {160, -200}, {240, 80}, "Retry");
+    b.named("Btn_Home", lf, {-160, -200}, {240, 80}, "Home");
+    b.named("Btn_FreeCash", lf, {-160, -300}, {240, 70}, "Free coins");
+    b.named("Btn_MG", lf, {160, -300}, {240, 70}, "More games");
+    ui.Obj_LF = &lf;
+
+    // The blood flash over everything, and the pop-up template.
+    auto& flash = b.image("FadeImage", canvasObj, {0, 0}, {1280, 720}, {0.7f, 0.f, 0.f, 0.f});
+    flash.raycastTarget = false;
+    fade.FadeImage = &flash.gameObject();
+    auto& popup = b.label("MainText", canvasObj, {0, 110}, {240, 70}, "0", 44);
+    popup.color = {1.f, 0.85f, 0.1f, 1.f};
+    popup.gameObject().setActive(false);
+    popups.GameCanvas = &canvasObj;
+    popups.MainText = &popup.gameObject();
+}
+
+}  // namespace
+
+void buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::string_view layouts, std::string_view source) {
+    if (StaticVariables::m_GamePlay != play) {
+        engine::log::info(std::string("---- Scene ") + std::string(source) + " is " + gamePlayName(play) +
+                          " play; the play type follows it");
+        StaticVariables::m_GamePlay = play;
+    }
+    auto& cam = e.createObject("Main Camera");
+    cam.setTag("MainCamera");
+    cam.addComponent<engine::Camera>();
+    cam.transform().setPosition({0, 4, -35});
+
+    GameObject& effects = e.createObject("Effects");
+    GameObject& gmObj = e.createObject("GameManager");
+    auto& gm = gmObj.addComponent<GameManager>();
+    gm.WaterSplash = effect(e, effects, "WaterSplash");
+    gm.BloodSplash = effect(e, effects, "BloodSplash");
+    gm.WaterBubbles = effect(e, effects, "WaterBubbles");
+    gm.StartEffect = effect(e, effects, "StartEffect");
+    gm.RippleEffect = effect(e, effects, "RippleEffect");
+    gm.mlist_Levels.resize(static_cast<std::size_t>(StaticVariables::mi_TotalLevelsC));
+    gm.mt_LevelPos.resize(static_cast<std::size_t>(StaticVariables::mi_TotalLevelsC));
+
+    GameObject& levels = e.createObject("Levels");
+    GameObject& starts = e.createObject("LevelPositions");
+    for (const LevelLayout& L : parseLevelLayouts(layouts, source)) buildLevel(e, L, levels, gm, starts);
+
+    // The clock counts the limit down in timer-attack play; elsewhere it is
+    // left counting up from 0, which never runs, so a revive cannot start a
+    // hidden countdown that fails a career level by time.
+    GameObject& timerObj = e.createObject("TimerHandler");
+    auto& timer = timerObj.addComponent<TimerHandler>();
+    const bool timed = StaticVariables::m_GameMode == e_GameMode::TimerAttack;
+    timer.m_TimeType = timed ? e_TimeType::Decrement : e_TimeType::Increment;
+    timer.m_TimeFormat = e_TimeFormat::MM_SS;
+    timer.TimeInSec = 0;
+
+    buildCanvas(e, timer);
+}
+
+void registerCoreContent(engine::Engine& engine) {
+    registerCoreTemplates(engine);
+    engine.registerScene(std::string(kSurfaceScene), kSurfaceSceneIndex, [](engine::Engine& e) {
+        buildGamePlayScene(e, e_GamePlay::Surface, builtInLayouts(e_GamePlay::Surface), kSurfaceScene);
+    });
+    engine.registerScene(std::string(kUnderWaterScene), kUnderWaterSceneIndex, [](engine::Engine& e) {
+        buildGamePlayScene(e, e_GamePlay::UnderWater, builtInLayouts(e_GamePlay::UnderWater), kUnderWaterScene);
+    });
+    engine.registerGlobalState("StaticVariables", &StaticVariables::writeProfile);
+}
+
+}  // namespace apex

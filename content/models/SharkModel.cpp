@@ -1,0 +1,524 @@
+#include "content/models/SharkModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <glm/common.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "content/models/ModelKit.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/StateWriter.h"
+#include "platform/media/Animator.h"
+#include "platform/media/ParticleEffect.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/WaterSurface.h"
+
+namespace apex {
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Mesh;
+using modelkit::addPart;
+using modelkit::addPivot;
+
+namespace {
+
+constexpr float kPi = glm::pi<float>();
+
+float smooth(float a, float b, float x) {
+    float t = std::clamp((x - a) / (b - a), 0.f, 1.f);
+    return t * t * (3.f - 2.f * t);
+}
+
+// Where the body bends: the front part stays on the model, the rest swings
+// on RearPivot, the tail on TailPivot at the body's end.
+constexpr float kRearJoint = 0.58f;
+constexpr float kOverlap = 0.035f;
+
+// The body's shape along u (0 snout .. 1 the base of the tail).
+struct BodyShape {
+    float L, R, widest = 0.33f, snoutPower, peduncle = 0.2f, zSnout, zEnd;
+    explicit BodyShape(const SharkLook& k)
+        : L(k.length),
+          R(k.girth * k.length),
+          snoutPower(0.95f - 0.55f * std::clamp(k.snoutBluntness, 0.f, 1.f)),
+          zSnout(0.5f * k.length),
+          zEnd(-0.24f * k.length) {}
+    float z(float u) const { return zSnout + (zEnd - zSnout) * u; }
+    float girthAt(float u) const {
+        if (u <= 0) return 0;
+        if (u < widest) return std::pow(std::sin(0.5f * kPi * u / widest), snoutPower);
+        float t = (u - widest) / (1.f - widest);
+        return peduncle + (1.f - peduncle) * 0.5f * (1.f + std::cos(kPi * std::min(t, 1.f)));
+    }
+    modelkit::Section at(float u) const {
+        float s = girthAt(u);
+        float tall = 0.78f + 0.3f * smooth(0.f, 0.4f, u) + 0.15f * smooth(0.75f, 1.f, u);
+        return {z(u), R * s, R * s * tall, R * 0.1f * std::sin(kPi * u)};
+    }
+    // A point on the skin: angle 0 on top, pi/2 on the right side.
+    glm::vec3 surface(float u, float angle, float inset = 0) const {
+        modelkit::Section s = at(u);
+        return {std::sin(angle) * (s.halfWidth - inset), s.centerY + std::cos(angle) * (s.halfHeight - inset), s.z};
+    }
+};
+
+// Back above, belly below, with the species' markings.
+glm::vec3 skinColor(const SharkLook& k, float u, float angle) {
+    float up = std::cos(angle);
+    // The great white's line is sharp and ragged; the others fade.
+    float line = -0.12f + (std::sin(u * 31.f) + 0.5f * std::sin(u * 67.f + 1.f)) * 0.05f;
+    float back = smooth(line - k.shadeEdge, line + k.shadeEdge, up);
+    glm::vec3 top = k.bodyColor * (1.f - 0.14f * std::max(up, 0.f));
+    glm::vec3 c = glm::mix(k.bellyColor, top, back);
+    if (k.stripes > 0) {
+        float band = 0.5f + 0.5f * std::sin(u * static_cast<float>(k.stripes) * 2.f * kPi + 1.8f * up);
+        float mask = smooth(0.5f, 0.78f, band) * smooth(-0.35f, 0.15f, up) * smooth(0.12f, 0.4f, u);
+        c = glm::mix(c, k.stripeColor, mask * 0.8f);
+    }
+    return c;
+}
+
+std::string lookKey(const char* part, const SharkLook& k) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "shark-%s|%d|%.4g %.4g %.4g|%.4g %.4g %.4g|%.4g %.4g %.4g|%.4g %.4g %.4g|%.4g|"
+                  "%.4g %.4g %.4g|%d|%.4g|%.4g|%.4g|%.4g|%.4g|%.4g|%.4g|%d",
+                  part, k.kind, k.bodyColor.x, k.bodyColor.y, k.bodyColor.z, k.bellyColor.x, k.bellyColor.y,
+                  k.bellyColor.z, k.finColor.x, k.finColor.y, k.finColor.z, k.finTipColor.x, k.finTipColor.y,
+                  k.finTipColor.z, k.finTips, k.stripeColor.x, k.stripeColor.y, k.stripeColor.z, k.stripes,
+                  k.length, k.girth, k.snoutBluntness, k.dorsalHeight, k.tailSpan, k.lowerLobe, k.shadeEdge,
+                  k.hammerHead ? 1 : 0);
+    return buf;
+}
+
+std::function<glm::vec4(glm::vec2, float)> finShade(const SharkLook& k, float tipFrom) {
+    return [k, tipFrom](glm::vec2, float reach) {
+        float tip = smooth(tipFrom, tipFrom + 0.12f, reach) * k.finTips;
+        return glm::vec4(glm::mix(k.finColor, k.finTipColor, tip), 1.f);
+    };
+}
+
+// Outlines as (z, y): z forward, y away from the body.
+std::vector<glm::vec2> dorsalOutline(float base, float height) {
+    float e = 0.18f * height;
+    return {{0.05f * base, -e},          {-0.04f * base, 0.25f * height}, {-0.2f * base, 0.6f * height},
+            {-0.42f * base, 0.9f * height}, {-0.62f * base, 1.f * height},  {-0.6f * base, 0.82f * height},
+            {-0.66f * base, 0.5f * height}, {-0.82f * base, 0.22f * height}, {-1.1f * base, 0.03f * height},
+            {-1.f * base, -e}};
+}
+
+std::vector<glm::vec2> pectoralOutline(float chord, float span) {
+    float e = 0.1f * span;
+    return {{0.05f * chord, -e},         {-0.05f * chord, 0.3f * span}, {-0.32f * chord, 0.72f * span},
+            {-0.78f * chord, 1.f * span},  {-0.82f * chord, 0.84f * span}, {-0.86f * chord, 0.5f * span},
+            {-1.f * chord, 0.14f * span},  {-0.95f * chord, -e}};
+}
+
+std::vector<glm::vec2> caudalOutline(float chord, float upper, float lower) {
+    return {{0.12f * chord, 0.12f * upper},  {-0.2f * chord, 0.4f * upper},  {-0.56f * chord, 0.76f * upper},
+            {-0.95f * chord, 1.f * upper},    {-0.86f * chord, 0.72f * upper}, {-0.68f * chord, 0.36f * upper},
+            {-0.56f * chord, 0.06f * upper},  {-0.62f * chord, -0.35f * lower}, {-0.74f * chord, -1.f * lower},
+            {-0.46f * chord, -0.72f * lower}, {-0.2f * chord, -0.36f * lower},  {0.12f * chord, -0.12f * upper}};
+}
+
+engine::Mesh unitSphere() { return Mesh::sphere(0.5f, 20, 14); }
+
+void addEffects(Engine& engine, GameObject& root, const SharkLook& k) {
+    const float L = k.length;
+    // Blood: a few red, see-through puffs round the mouth and a stream of red drops.
+    GameObject& blood = addPivot(engine, root, "BloodEffect", {0, 0, 0.3f * L});
+    const glm::vec3 puffs[] = {{0, 0.05f, 0.1f}, {0.28f, 0.12f, -0.12f}, {-0.3f, -0.05f, -0.05f}, {0.05f, 0.25f, -0.3f}};
+    int i = 0;
+    for (glm::vec3 p : puffs) {
+        float size = (0.55f + 0.12f * static_cast<float>(i % 3)) * L * 0.3f;
+        GameObject& puff = addPart(engine, blood, "BloodPuff", unitSphere(),
+                                   glm::vec4(0.62f, 0.02f, 0.03f, 0.42f - 0.05f * static_cast<float>(i)), p * L * 0.3f,
+                                   {0, 0, 0}, glm::vec3(size));
+        puff.getComponent<engine::MeshRenderer>()->material.transparent = true;
+        ++i;
+    }
+    auto& drops = blood.addComponent<engine::ParticleEffect>();
+    drops.loop = true;
+    drops.duration = 2.f;
+    drops.startColor = {0.55f, 0.02f, 0.02f, 0.7f};
+    drops.startSize = 0.35f * L / 3.f;
+    drops.startSpeed = 0.8f;
+    drops.startLifetime = 1.4f;
+    drops.emissionRate = 24.f;
+    drops.maxParticles = 40;
+    drops.gravity = {0, 0.3f, 0};
+    blood.setActive(false);
+
+    // Foam: a white ring on the water round the body and a little spray.
+    GameObject& water = addPivot(engine, root, "WaterEffect", {0, 0, 0});
+    Mesh ring = modelkit::cachedMesh("foam-ring", [] {
+        return modelkit::torusMesh(1.f, 0.16f, 48, 8, 1, glm::vec4(1.f), glm::vec4(1.f));
+    });
+    GameObject& foam = addPart(engine, water, "FoamRing", ring, glm::vec4(0.96f, 0.98f, 1.f, 0.8f), {0, 0, 0.05f * L},
+                               {0, 0, 0}, {0.28f * L, 0.35f, 0.5f * L});
+    foam.getComponent<engine::MeshRenderer>()->material.transparent = true;
+    GameObject& inner = addPart(engine, water, "FoamWake", ring, glm::vec4(0.9f, 0.96f, 1.f, 0.45f), {0, 0, -0.05f * L},
+                                {0, 0, 0}, {0.2f * L, 0.25f, 0.38f * L});
+    inner.getComponent<engine::MeshRenderer>()->material.transparent = true;
+    auto& spray = water.addComponent<engine::ParticleEffect>();
+    spray.loop = true;
+    spray.duration = 1.f;
+    spray.startColor = {1.f, 1.f, 1.f, 0.85f};
+    spray.startSize = 0.22f;
+    spray.startSpeed = 2.4f;
+    spray.startLifetime = 0.7f;
+    spray.emissionRate = 30.f;
+    spray.maxParticles = 40;
+    spray.gravity = {0, -7.f, 0};
+    water.setActive(false);
+}
+
+}  // namespace
+
+SharkLook sharkLook(int n) {
+    if (n < 1 || n > 4) {
+        engine::log::error("sharkLook: there is no shark " + std::to_string(n) + "; using shark 1");
+        n = 1;
+    }
+    SharkLook k;
+    k.kind = n;
+    switch (n) {
+        case 1:  // blacktip reef shark: small, slim, grey-blue, black fin tips
+            k.species = "Reef Shark";
+            k.bodyColor = {0.5f, 0.59f, 0.68f};
+            k.bellyColor = {0.94f, 0.94f, 0.91f};
+            k.finColor = {0.47f, 0.56f, 0.65f};
+            k.finTips = 1.f;
+            k.length = 2.6f;
+            k.girth = 0.082f;
+            k.snoutBluntness = 0.45f;
+            k.dorsalHeight = 0.12f;
+            k.tailSpan = 0.3f;
+            k.lowerLobe = 0.5f;
+            k.shadeEdge = 0.14f;
+            break;
+        case 2:  // great white: big and heavy, slate grey over a crisp white belly
+            k.species = "Great White";
+            k.bodyColor = {0.4f, 0.43f, 0.47f};
+            k.bellyColor = {0.97f, 0.97f, 0.96f};
+            k.finColor = {0.36f, 0.39f, 0.43f};
+            k.finTips = 0.25f;
+            k.length = 3.9f;
+            k.girth = 0.118f;
+            k.snoutBluntness = 0.12f;
+            k.dorsalHeight = 0.14f;
+            k.tailSpan = 0.34f;
+            k.lowerLobe = 0.88f;
+            k.shadeEdge = 0.03f;
+            break;
+        case 3:  // tiger shark: olive-brown with dark bars, a blunt square snout
+            k.species = "Tiger Shark";
+            k.bodyColor = {0.55f, 0.52f, 0.34f};
+            k.bellyColor = {0.9f, 0.87f, 0.73f};
+            k.finColor = {0.48f, 0.45f, 0.29f};
+            k.stripeColor = {0.24f, 0.22f, 0.13f};
+            k.stripes = 12;
+            k.length = 3.4f;
+            k.girth = 0.096f;
+            k.snoutBluntness = 1.f;
+            k.dorsalHeight = 0.11f;
+            k.tailSpan = 0.33f;
+            k.lowerLobe = 0.36f;
+            k.shadeEdge = 0.1f;
+            break;
+        default:  // hammerhead: dark blue-grey, the wide hammer, a tall sickle fin
+            k.species = "Hammerhead";
+            k.bodyColor = {0.33f, 0.39f, 0.48f};
+            k.bellyColor = {0.86f, 0.88f, 0.9f};
+            k.finColor = {0.3f, 0.36f, 0.45f};
+            k.length = 3.6f;
+            k.girth = 0.08f;
+            k.snoutBluntness = 0.35f;
+            k.dorsalHeight = 0.18f;
+            k.tailSpan = 0.33f;
+            k.lowerLobe = 0.42f;
+            k.shadeEdge = 0.1f;
+            k.hammerHead = true;
+            break;
+    }
+    return k;
+}
+
+GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& lookIn) {
+    if (GameObject* existing = root.child("SharkModel")) {
+        engine::log::error("buildSharkModel: " + root.name() + " already has a shark model");
+        return *existing;
+    }
+    SharkLook k = lookIn;
+    if (!(k.length > 0.1f && k.length < 100.f)) {
+        engine::log::error("buildSharkModel: length " + std::to_string(k.length) + " is out of range; using 3");
+        k.length = 3.f;
+    }
+    k.girth = std::clamp(k.girth, 0.03f, 0.25f);
+    k.dorsalHeight = std::clamp(k.dorsalHeight, 0.02f, 0.3f);
+    k.tailSpan = std::clamp(k.tailSpan, 0.1f, 0.5f);
+    k.lowerLobe = std::clamp(k.lowerLobe, 0.1f, 1.f);
+    k.shadeEdge = std::clamp(k.shadeEdge, 0.01f, 1.f);
+
+    Engine::BuildScope scope(engine);
+    const BodyShape body(k);
+    const float L = k.length;
+    const glm::vec4 white(1.f);
+
+    GameObject& model = addPivot(engine, root, "SharkModel", {0, 0, 0});
+
+    // ----- body: the front on the model, the rear on its own joint
+    const float frontEnd = kRearJoint + kOverlap;
+    Mesh front = modelkit::cachedMesh(lookKey("front", k), [&] {
+        return modelkit::sweptBody(
+            36, 22, [&](float x) { return body.at(std::pow(x, 1.35f) * frontEnd); },
+            [&](float x, float a) { return glm::vec4(skinColor(k, std::pow(x, 1.35f) * frontEnd, a), 1.f); });
+    });
+    addPart(engine, model, "Body", front, white, {0, 0, 0});
+
+    const glm::vec3 jointAt(0, body.at(kRearJoint).centerY, body.z(kRearJoint));
+    GameObject& rear = addPivot(engine, model, "RearPivot", jointAt);
+    const float rearStart = kRearJoint - kOverlap;
+    Mesh rearMesh = modelkit::cachedMesh(lookKey("rear", k), [&] {
+        return modelkit::sweptBody(
+            16, 22,
+            [&](float x) {
+                modelkit::Section s = body.at(rearStart + x * (1.f - rearStart));
+                s.z -= jointAt.z;
+                s.centerY -= jointAt.y;
+                return s;
+            },
+            [&](float x, float a) { return glm::vec4(skinColor(k, rearStart + x * (1.f - rearStart), a), 1.f); });
+    });
+    addPart(engine, rear, "RearBody", rearMesh, white, {0, 0, 0});
+
+    // ----- tail
+    const glm::vec3 tailAt = glm::vec3(0, body.at(1.f).centerY, body.zEnd) - jointAt;
+    GameObject& tail = addPivot(engine, rear, "TailPivot", tailAt);
+    const float stemR = body.R * body.peduncle;
+    Mesh stem = modelkit::cachedMesh(lookKey("stem", k), [&] {
+        return modelkit::sweptBody(
+            6, 16,
+            [&](float x) {
+                float r = stemR * (1.05f - 0.5f * x);
+                return modelkit::Section{0.03f * L - x * 0.12f * L, r, r * 1.3f, 0.f};
+            },
+            [&](float, float a) { return glm::vec4(skinColor(k, 1.f, a), 1.f); });
+    });
+    addPart(engine, tail, "TailStem", stem, white, {0, 0, 0});
+    const float upper = k.tailSpan * L * 0.6f;
+    Mesh caudal = modelkit::cachedMesh(lookKey("caudal", k), [&] {
+        return modelkit::finMesh(caudalOutline(0.2f * L, upper, upper * k.lowerLobe), {0, 0}, 0.024f * L,
+                                 0.004f * L, finShade(k, 0.7f));
+    });
+    addPart(engine, tail, "CaudalFin", caudal, white, {0, 0, -0.06f * L});
+
+    // ----- fins
+    const float dorsalBase = 0.17f * L, dorsalH = k.dorsalHeight * L;
+    Mesh dorsal = modelkit::cachedMesh(lookKey("dorsal", k), [&] {
+        return modelkit::finMesh(dorsalOutline(dorsalBase, dorsalH), {-0.5f * dorsalBase, 0}, 0.032f * L, 0.005f * L,
+                                 finShade(k, 0.72f));
+    });
+    addPart(engine, model, "DorsalFin", dorsal, white, body.surface(0.36f, 0, 0.008f * L));
+    // The small fins are the dorsal one scaled down: second dorsal on top, anal fin below.
+    addPart(engine, rear, "SecondDorsal", dorsal, white, body.surface(0.84f, 0, 0.004f * L) - jointAt, {0, 0, 0},
+            glm::vec3(0.28f));
+    addPart(engine, rear, "AnalFin", dorsal, white, body.surface(0.88f, kPi, 0.004f * L) - jointAt, {0, 0, 180},
+            glm::vec3(0.26f));
+
+    const float chord = 0.11f * L, span = (k.hammerHead ? 0.17f : 0.2f) * L;
+    Mesh pectoral = modelkit::cachedMesh(lookKey("pectoral", k), [&] {
+        return modelkit::finMesh(pectoralOutline(chord, span), {-0.5f * chord, 0}, 0.03f * L, 0.004f * L,
+                                 finShade(k, 0.74f));
+    });
+    const float droop = 28.f;
+    const float side = 0.62f * kPi;  // low on the flank
+    addPart(engine, model, "PectoralR", pectoral, white, body.surface(0.29f, side, 0.01f * L), {0, 0, -90.f - droop});
+    addPart(engine, model, "PectoralL", pectoral, white, body.surface(0.29f, -side, 0.01f * L), {0, 0, 90.f + droop});
+    addPart(engine, rear, "PelvicR", pectoral, white, body.surface(0.74f, 0.8f * kPi, 0.004f * L) - jointAt,
+            {0, 0, -90.f - 40.f}, glm::vec3(0.38f));
+    addPart(engine, rear, "PelvicL", pectoral, white, body.surface(0.74f, -0.8f * kPi, 0.004f * L) - jointAt,
+            {0, 0, 90.f + 40.f}, glm::vec3(0.38f));
+
+    // ----- gills: five dark slits on each flank
+    Mesh box = Mesh::box();
+    glm::vec3 gill = k.bodyColor * 0.5f;
+    for (int g = 0; g < 5; ++g) {
+        float u = 0.225f + 0.018f * static_cast<float>(g);
+        float tall = body.at(u).halfHeight * (0.5f - 0.03f * static_cast<float>(g));
+        for (float s : {1.f, -1.f}) {
+            glm::vec3 p = body.surface(u, s * 0.52f * kPi, 0.001f * L);
+            addPart(engine, model, "Gill", box, gill, p, {0, 0, s * 8.f}, {0.008f * L, tall, 0.005f * L});
+        }
+    }
+
+    // ----- mouth: a dark inside, teeth above, a lower jaw on a hinge
+    const float hinge = 0.245f;
+    modelkit::Section hs = body.at(hinge);
+    const glm::vec3 hingeAt(0, hs.centerY - 0.55f * hs.halfHeight, hs.z);
+    modelkit::Section ms = body.at(0.15f);
+    const float mouthLen = body.z(0.085f) - hs.z;
+    addPart(engine, model, "Mouth", unitSphere(), glm::vec3(0.42f, 0.08f, 0.1f),
+            hingeAt + glm::vec3(0, -0.02f * L, 0.5f * mouthLen),
+            {0, 0, 0}, {1.5f * ms.halfWidth, 0.3f * ms.halfHeight, 0.95f * mouthLen});
+    Mesh tooth = Mesh::cone(0.5f, 1.f, 8);
+    const glm::vec3 toothWhite(0.98f, 0.97f, 0.92f);
+    const int upperTeeth = 9;
+    for (int t = 0; t < upperTeeth; ++t) {
+        float a = (static_cast<float>(t) / static_cast<float>(upperTeeth - 1) - 0.5f) * 0.8f * kPi;
+        glm::vec3 p = hingeAt + glm::vec3(std::sin(a) * 0.72f * ms.halfWidth, -0.045f * L,
+                                          0.55f * mouthLen + std::cos(a) * 0.42f * mouthLen);
+        addPart(engine, model, "Tooth", tooth, toothWhite, p, {180, 0, 0}, {0.016f * L, 0.03f * L, 0.016f * L});
+    }
+    GameObject& jawPivot = addPivot(engine, model, "JawPivot", hingeAt);
+    const glm::vec3 jawSize(1.55f * ms.halfWidth, 0.5f * ms.halfHeight, 1.02f * mouthLen);
+    addPart(engine, jawPivot, "Jaw", unitSphere(), glm::mix(k.bellyColor, k.bodyColor, 0.12f),
+            {0, -0.06f * L, 0.5f * mouthLen}, {0, 0, 0}, jawSize);
+    for (int t = 0; t < upperTeeth - 2; ++t) {
+        float a = (static_cast<float>(t) / static_cast<float>(upperTeeth - 3) - 0.5f) * 0.75f * kPi;
+        glm::vec3 p(std::sin(a) * 0.62f * ms.halfWidth, -0.038f * L, 0.5f * mouthLen + std::cos(a) * 0.38f * mouthLen);
+        addPart(engine, jawPivot, "Tooth", tooth, toothWhite, p, {0, 0, 0}, {0.014f * L, 0.026f * L, 0.014f * L});
+    }
+
+    // ----- head: eyes, and the hammerhead's hammer
+    Mesh eye = Mesh::sphere(0.5f, 12, 8);
+    if (k.hammerHead) {
+        const float hz = body.z(0.05f);
+        const float hy = body.at(0.05f).centerY + 0.01f * L;
+        for (float s : {1.f, -1.f}) {
+            addPart(engine, model, s > 0 ? "HammerR" : "HammerL", unitSphere(), glm::mix(k.bodyColor, k.bellyColor, 0.1f),
+                    {s * 0.1f * L, hy, hz - 0.02f * L}, {0, s * 14.f, 0}, {0.23f * L, 0.045f * L, 0.085f * L});
+            addPart(engine, model, "Eye", eye, k.eyeColor, {s * 0.205f * L, hy + 0.004f * L, hz - 0.045f * L}, {0, 0, 0},
+                    glm::vec3(0.03f * L));
+        }
+        addPart(engine, model, "HammerUnder", unitSphere(), k.bellyColor, {0, hy - 0.012f * L, hz - 0.025f * L},
+                {0, 0, 0}, {0.36f * L, 0.03f * L, 0.06f * L});
+    } else {
+        for (float s : {1.f, -1.f}) {
+            glm::vec3 p = body.surface(0.13f, s * 0.36f * kPi, 0.006f * L);
+            addPart(engine, model, "Eye", eye, k.eyeColor, p, {0, 0, 0}, glm::vec3(0.026f * L));
+        }
+    }
+
+    addEffects(engine, root, k);
+
+    auto& rig = root.addComponent<SharkRig>();
+    rig.modelLength = L;
+    return model;
+}
+
+// ----- the rig
+
+void SharkRig::findParts() {
+    GameObject& root = gameObject();
+    model_ = root.child("SharkModel");
+    rear_ = root.findDescendant("RearPivot");
+    tail_ = root.findDescendant("TailPivot");
+    jaw_ = root.findDescendant("JawPivot");
+    pectoralL_ = root.findDescendant("PectoralL");
+    pectoralR_ = root.findDescendant("PectoralR");
+    blood_ = root.child("BloodEffect");
+    water_ = root.child("WaterEffect");
+}
+
+void SharkRig::onCreate() { findParts(); }
+
+void SharkRig::writeState(engine::StateWriter& w) const {
+    w.set("tailAngle", tailAngle_);
+    w.set("jawAngle", jawAngle_);
+    w.set("arch", arch_);
+}
+
+void SharkRig::onFrame() {
+    if (!model_) findParts();
+    if (!animator_) animator_ = gameObject().getComponent<engine::Animator>();
+    engine::Animator* a = animator_.get();
+    float dt = engine().time().deltaTime() * (a ? std::max(a->speed, 0.f) : 1.f);
+    float effort = a ? std::clamp(a->getFloat("Vertical"), 0.f, 1.f) : 0.f;
+
+    float beat = idleBeat + (swimBeat - idleBeat) * effort;
+    float swing = idleSwing + (swimSwing - idleSwing) * effort;
+    if (beat_ <= 0) {
+        beat_ = beat;
+        swing_ = swing;
+    }
+    // Ease towards the new effort so the tail never jumps.
+    float k = 1.f - std::exp(-3.f * dt);
+    beat_ += (beat - beat_) * k;
+    swing_ += (swing - swing_) * k;
+    phase_ = std::fmod(phase_ + 2.f * kPi * beat_ * dt, 2.f * kPi);
+
+    if (a && a->consumeTrigger("TakeHit")) biteTime_ = 0;
+    if (a && a->consumeTrigger("Jump")) jumpTime_ = 0;
+    biteTime_ = std::min(biteTime_ + dt, 1e9f);
+    jumpTime_ = std::min(jumpTime_ + dt, 1e9f);
+
+    // Snaps open in the first third, shuts over the rest.
+    jawAngle_ = 0;
+    if (biteTime_ < biteDuration) {
+        float x = biteTime_ / biteDuration;
+        jawAngle_ = biteAngle * (x < 0.35f ? smooth(0.f, 0.35f, x) : 1.f - smooth(0.35f, 1.f, x));
+    }
+    arch_ = jumpTime_ < jumpDuration ? std::sin(kPi * jumpTime_ / jumpDuration) : 0.f;
+
+    // The wave runs from head to tail: each joint lags the one before.
+    tailAngle_ = swing_ * std::sin(phase_ - 1.1f);
+    float rearAngle = 0.38f * swing_ * std::sin(phase_ - 0.4f);
+    float bodyAngle = -0.1f * swing_ * std::sin(phase_);
+    // Arched through a leap: nose and tail bend down round the middle.
+    float bend = arch_ * jumpArch;
+    if (GameObject* m = model_.get()) m->transform().setLocalEulerAngles({0.35f * bend, bodyAngle, 0});
+    if (GameObject* r = rear_.get()) r->transform().setLocalEulerAngles({-0.5f * bend, rearAngle, 0});
+    if (GameObject* t = tail_.get()) t->transform().setLocalEulerAngles({-0.8f * bend, tailAngle_, 0});
+    if (GameObject* j = jaw_.get()) j->transform().setLocalEulerAngles({jawAngle_, 0, 0});
+    // Pectorals trim gently with the stroke.
+    float trim = 4.f * std::sin(phase_ * 0.5f) * (0.4f + effort);
+    if (GameObject* p = pectoralR_.get()) p->transform().setLocalEulerAngles({trim, 0, -118.f + trim});
+    if (GameObject* p = pectoralL_.get()) p->transform().setLocalEulerAngles({trim, 0, 118.f - trim});
+
+    animateEffects(dt);
+}
+
+void SharkRig::animateEffects(float dt) {
+    const float L = modelLength;
+    if (GameObject* b = blood_.get()) {
+        bool shown = b->activeInHierarchy();
+        if (shown && !bloodShown_) bloodTime_ = 0;
+        bloodShown_ = shown;
+        if (shown) {
+            bloodTime_ += dt;
+            // The cloud swells quickly, then drifts and churns.
+            float grow = 0.55f + 0.55f * (1.f - std::exp(-3.f * bloodTime_));
+            b->transform().setLocalScale(glm::vec3(grow));
+            b->transform().setLocalEulerAngles({0, bloodTime_ * 40.f, 0});
+        }
+    }
+    if (GameObject* w = water_.get()) {
+        bool shown = w->activeInHierarchy();
+        if (shown && !waterShown_) waterTime_ = 0;
+        waterShown_ = shown;
+        if (shown) {
+            waterTime_ += dt;
+            // The ring lies flat on the water whatever the shark's pitch and roll.
+            glm::vec3 fwd = transform().forward();
+            float heading = std::atan2(fwd.x, fwd.z);
+            w->transform().setRotation(glm::angleAxis(heading, glm::vec3(0, 1, 0)));
+            glm::vec3 at = transform().position();
+            if (auto* sea = engine::WaterSurface::find(engine())) {
+                float level = sea->heightAt(at.x, at.z, engine().time().time());
+                if (std::abs(at.y - level) < L) at.y = level;
+            }
+            w->transform().setPosition(at);
+            float pulse = 1.f + 0.07f * std::sin(waterTime_ * 5.f);
+            w->transform().setLocalScale({pulse, 1.f, pulse});
+        }
+    }
+}
+
+}  // namespace apex

@@ -1,0 +1,8 @@
+#include "game/core/Collaborators.h"
+
+namespace apex {
+
+AdOrchestrator* AdOrchestrator::instance = nullptr;
+SoundPlayer* SoundPlayer::instance = nullptr;
+
+}  // namespace apex
