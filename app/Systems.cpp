@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/Navigation.h"
@@ -51,6 +52,9 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     engine.addSystem<engine::PhysicsWorld>(engine);
     engine.addSystem<engine::Navigation>(engine);
     engine.addSystem<engine::Tweener>();
+    auto& audio = engine.addSystem<engine::AudioSystem>(engine);
+    // Headless runs are silent; the sources still keep their state.
+    if (!options.headless) audio.openDevice();
 
     // Headless runs draw only with an off-screen context; otherwise the
     // null renderer keeps frames free of any drawing cost.

@@ -31,7 +31,7 @@ public:
     void onFrame() override { transform().rotate({0, 90 * engine().time().deltaTime(), 0}); }
 };
 
-void buildScene(Engine& e, long models, bool moving) {
+void buildScene(Engine& e, long models, bool moving, bool boxesOnly) {
     Engine::BuildScope scope(e);
     auto& cam = e.createObject("Camera");
     cam.addComponent<Camera>();
@@ -43,14 +43,15 @@ void buildScene(Engine& e, long models, bool moving) {
     e.createObject("Settings").addComponent<RenderSettings>();
     e.createObject("Sea").addComponent<WaterSurface>();
 
-    // Three shapes and two textures: six kinds whatever the count.
+    // Three shapes (12, 440 and 384 triangles) and two textures: six
+    // kinds whatever the count.
     const Mesh meshes[3] = {Mesh::box(), Mesh::sphere(), Mesh::capsule()};
     const char* textures[2] = {"", "sand"};
     const int side = 60;
     for (long i = 0; i < models; ++i) {
         auto& o = e.createObject("Model");
         auto& m = o.addComponent<MeshRenderer>();
-        m.mesh = meshes[i % 3];
+        m.mesh = boxesOnly ? meshes[0] : meshes[i % 3];
         m.material.texture = textures[(i / 3) % 2];
         m.material.color = {0.3f + 0.7f * static_cast<float>(i % 7) / 7.f, 0.5f, 0.8f, 1.f};
         float x = static_cast<float>(i % side) * 2.f - side;
@@ -82,7 +83,7 @@ void buildScene(Engine& e, long models, bool moving) {
     }
 }
 
-void renderFrames(benchmark::State& state, bool moving) {
+void renderFrames(benchmark::State& state, bool moving, bool boxesOnly) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Engine e;
     std::string why;
@@ -93,7 +94,7 @@ void renderFrames(benchmark::State& state, bool moving) {
     }
     auto& renderer = e.addSystem<Renderer>(e, std::move(window));
     renderer.drawEveryFrame = true;
-    buildScene(e, state.range(0), moving);
+    buildScene(e, state.range(0), moving, boxesOnly);
     for (int i = 0; i < 5; ++i) e.runFrame(1.f / 60);
     glFinish();
     long before = g_allocations.load();
@@ -108,12 +109,16 @@ void renderFrames(benchmark::State& state, bool moving) {
     state.counters["widgets"] = renderer.stats().widgets;
 }
 
-void BM_RenderFrame(benchmark::State& state) { renderFrames(state, false); }
-void BM_RenderFrameMoving(benchmark::State& state) { renderFrames(state, true); }
+void BM_RenderFrame(benchmark::State& state) { renderFrames(state, false, false); }
+// A software rasteriser shades vertices on one thread: boxes show the cost of everything else.
+void BM_RenderFrameBoxes(benchmark::State& state) { renderFrames(state, false, true); }
+// Every model turns each frame, so every world matrix is made again.
+void BM_RenderFrameMoving(benchmark::State& state) { renderFrames(state, true, false); }
 
 }  // namespace
 
 BENCHMARK(BM_RenderFrame)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrameMoving)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameBoxes)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameMoving)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

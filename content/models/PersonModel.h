@@ -32,6 +32,7 @@ struct PersonLook {
     glm::vec3 hair{0.2f, 0.13f, 0.08f};
     glm::vec3 shirt{0.9f, 0.3f, 0.25f};   // top, swimsuit or bikini
     glm::vec3 shorts{0.15f, 0.35f, 0.7f}; // shorts, trunks or bikini bottom
+    glm::vec3 accent{0.9f, 0.9f, 0.9f};   // a cap's colour
     HairStyle hairstyle = HairStyle::Short;
     TopStyle top = TopStyle::Bare;
     float height = 1.75f;  // metres, feet to crown

@@ -43,7 +43,7 @@ constexpr float kOverlap = 0.035f;
 
 // The body's shape along u (0 snout .. 1 the base of the tail).
 struct BodyShape {
-    float L, R, widest = 0.33f, snoutPower, peduncle = 0.2f, zSnout, zEnd;
+    float L, R, widest = 0.33f, snoutPower, peduncle = 0.23f, zSnout, zEnd;
     explicit BodyShape(const SharkLook& k)
         : L(k.length),
           R(k.girth * k.length),
@@ -73,7 +73,7 @@ struct BodyShape {
 glm::vec3 skinColor(const SharkLook& k, float u, float angle) {
     float up = std::cos(angle);
     // The great white's line is sharp and ragged; the others fade.
-    float line = -0.12f + (std::sin(u * 31.f) + 0.5f * std::sin(u * 67.f + 1.f)) * 0.05f;
+    float line = -0.1f + (std::sin(u * 19.f) + 0.4f * std::sin(u * 47.f + 1.f)) * 0.03f;
     float back = smooth(line - k.shadeEdge, line + k.shadeEdge, up);
     glm::vec3 top = k.bodyColor * (1.f - 0.14f * std::max(up, 0.f));
     glm::vec3 c = glm::mix(k.bellyColor, top, back);
@@ -315,7 +315,7 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
     const float upper = k.tailSpan * L * 0.6f;
     Mesh caudal = modelkit::cachedMesh(lookKey("caudal", k), [&] {
         return modelkit::finMesh(caudalOutline(0.2f * L, upper, upper * k.lowerLobe), {0, 0}, 0.024f * L,
-                                 0.004f * L, finShade(k, 0.7f));
+                                 0.004f * L, finShade(k, 0.66f));
     });
     addPart(engine, tail, "CaudalFin", caudal, white, {0, 0, -0.06f * L});
 
@@ -323,7 +323,7 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
     const float dorsalBase = 0.17f * L, dorsalH = k.dorsalHeight * L;
     Mesh dorsal = modelkit::cachedMesh(lookKey("dorsal", k), [&] {
         return modelkit::finMesh(dorsalOutline(dorsalBase, dorsalH), {-0.5f * dorsalBase, 0}, 0.032f * L, 0.005f * L,
-                                 finShade(k, 0.72f));
+                                 finShade(k, 0.62f));
     });
     addPart(engine, model, "DorsalFin", dorsal, white, body.surface(0.36f, 0, 0.008f * L));
     // The small fins are the dorsal one scaled down: second dorsal on top, anal fin below.
@@ -335,7 +335,7 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
     const float chord = 0.11f * L, span = (k.hammerHead ? 0.17f : 0.2f) * L;
     Mesh pectoral = modelkit::cachedMesh(lookKey("pectoral", k), [&] {
         return modelkit::finMesh(pectoralOutline(chord, span), {-0.5f * chord, 0}, 0.03f * L, 0.004f * L,
-                                 finShade(k, 0.74f));
+                                 finShade(k, 0.64f));
     });
     const float droop = 28.f;
     const float side = 0.62f * kPi;  // low on the flank
@@ -348,42 +348,87 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
 
     // ----- gills: five dark slits on each flank
     Mesh box = Mesh::box();
-    glm::vec3 gill = k.bodyColor * 0.5f;
+    glm::vec3 gill = k.bodyColor * 0.62f;
     for (int g = 0; g < 5; ++g) {
         float u = 0.225f + 0.018f * static_cast<float>(g);
-        float tall = body.at(u).halfHeight * (0.5f - 0.03f * static_cast<float>(g));
+        float tall = body.at(u).halfHeight * (0.36f - 0.02f * static_cast<float>(g));
         for (float s : {1.f, -1.f}) {
             glm::vec3 p = body.surface(u, s * 0.52f * kPi, 0.001f * L);
-            addPart(engine, model, "Gill", box, gill, p, {0, 0, s * 8.f}, {0.008f * L, tall, 0.005f * L});
+            addPart(engine, model, "Gill", box, gill, p, {0, 0, s * 8.f}, {0.005f * L, tall, 0.004f * L});
         }
     }
 
-    // ----- mouth: a dark inside, teeth above, a lower jaw on a hinge
-    const float hinge = 0.245f;
-    modelkit::Section hs = body.at(hinge);
-    const glm::vec3 hingeAt(0, hs.centerY - 0.55f * hs.halfHeight, hs.z);
-    modelkit::Section ms = body.at(0.15f);
-    const float mouthLen = body.z(0.085f) - hs.z;
-    addPart(engine, model, "Mouth", unitSphere(), glm::vec3(0.42f, 0.08f, 0.1f),
-            hingeAt + glm::vec3(0, -0.02f * L, 0.5f * mouthLen),
-            {0, 0, 0}, {1.5f * ms.halfWidth, 0.3f * ms.halfHeight, 0.95f * mouthLen});
+    // ----- mouth: a lower jaw on a hinge hugging the underside of the head;
+    // behind it, and hidden while it is shut, the dark inside and the teeth.
+    const float mouthFront = 0.075f, hinge = 0.25f;
+    auto bottom = [&](float u) {
+        modelkit::Section s = body.at(u);
+        return s.centerY - s.halfHeight;
+    };
+    // Thin at the front and round at the hinge.
+    auto jawTaper = [](float x) { return std::pow(std::sin(0.5f * kPi * std::min(x / 0.35f, 1.f)), 0.6f) *
+                                         std::pow(std::sin(0.5f * kPi * std::min((1.f - x) / 0.08f, 1.f)), 0.5f); };
+    const glm::vec3 hingeAt(0, bottom(hinge) + 0.2f * body.at(hinge).halfHeight, body.z(hinge));
+    const glm::vec3 mouthRed(0.45f, 0.07f, 0.09f);
+    Mesh inside = modelkit::cachedMesh(lookKey("mouth", k), [&] {
+        return modelkit::sweptBody(
+            12, 16,
+            [&](float x) {
+                float u = mouthFront + 0.01f + x * (hinge - mouthFront);
+                modelkit::Section s = body.at(u);
+                float t = jawTaper(x);
+                float hh = 0.2f * s.halfHeight * t;
+                return modelkit::Section{s.z, 0.78f * s.halfWidth * t, hh, bottom(u) - 0.003f * L + hh};
+            },
+            [&](float, float) { return glm::vec4(mouthRed, 1.f); });
+    });
+    addPart(engine, model, "Mouth", inside, white, {0, 0, 0});
+    GameObject& jawPivot = addPivot(engine, model, "JawPivot", hingeAt);
+    Mesh jaw = modelkit::cachedMesh(lookKey("jaw", k), [&] {
+        return modelkit::sweptBody(
+            14, 18,
+            [&](float x) {
+                float u = mouthFront + x * (hinge - mouthFront);
+                modelkit::Section s = body.at(u);
+                float t = jawTaper(x);
+                float hh = 0.24f * s.halfHeight * t;
+                return modelkit::Section{s.z - hingeAt.z, 0.9f * s.halfWidth * t, hh,
+                                         bottom(u) - 0.008f * L + hh - hingeAt.y};
+            },
+            [&](float u, float a) {
+                // Pink inside on top, the belly's colour outside.
+                float up = std::cos(a);
+                return glm::vec4(glm::mix(k.bellyColor, glm::vec3(0.62f, 0.25f, 0.27f), smooth(0.3f, 0.6f, up) *
+                                                                                           smooth(0.f, 0.2f, u)), 1.f);
+            });
+    });
+    addPart(engine, jawPivot, "Jaw", jaw, white, {0, 0, 0});
     Mesh tooth = Mesh::cone(0.5f, 1.f, 8);
     const glm::vec3 toothWhite(0.98f, 0.97f, 0.92f);
-    const int upperTeeth = 9;
-    for (int t = 0; t < upperTeeth; ++t) {
-        float a = (static_cast<float>(t) / static_cast<float>(upperTeeth - 1) - 0.5f) * 0.8f * kPi;
-        glm::vec3 p = hingeAt + glm::vec3(std::sin(a) * 0.72f * ms.halfWidth, -0.045f * L,
-                                          0.55f * mouthLen + std::cos(a) * 0.42f * mouthLen);
-        addPart(engine, model, "Tooth", tooth, toothWhite, p, {180, 0, 0}, {0.016f * L, 0.03f * L, 0.016f * L});
-    }
-    GameObject& jawPivot = addPivot(engine, model, "JawPivot", hingeAt);
-    const glm::vec3 jawSize(1.55f * ms.halfWidth, 0.5f * ms.halfHeight, 1.02f * mouthLen);
-    addPart(engine, jawPivot, "Jaw", unitSphere(), glm::mix(k.bellyColor, k.bodyColor, 0.12f),
-            {0, -0.06f * L, 0.5f * mouthLen}, {0, 0, 0}, jawSize);
-    for (int t = 0; t < upperTeeth - 2; ++t) {
-        float a = (static_cast<float>(t) / static_cast<float>(upperTeeth - 3) - 0.5f) * 0.75f * kPi;
-        glm::vec3 p(std::sin(a) * 0.62f * ms.halfWidth, -0.038f * L, 0.5f * mouthLen + std::cos(a) * 0.38f * mouthLen);
-        addPart(engine, jawPivot, "Tooth", tooth, toothWhite, p, {0, 0, 0}, {0.014f * L, 0.026f * L, 0.014f * L});
+    // Teeth follow the curve of the jaw's rim.
+    auto rim = [&](float x, float side, float inset) {
+        float u = mouthFront + 0.02f + x * (hinge - mouthFront) * 0.7f;
+        modelkit::Section s = body.at(u);
+        float t = jawTaper(0.03f + x * 0.7f);
+        return glm::vec3(side * (0.7f * s.halfWidth * t - inset), bottom(u), s.z);
+    };
+    const int perSide = 5;
+    for (int t = 0; t < perSide; ++t) {
+        float x = static_cast<float>(t) / static_cast<float>(perSide - 1);
+        for (float sgn : {1.f, -1.f}) {
+            if (t == 0 && sgn < 0) continue;  // one tooth in the middle at the front
+            glm::vec3 up = rim(x, t == 0 ? 0.f : sgn, 0.004f * L);
+            addPart(engine, model, "Tooth", tooth, toothWhite, up + glm::vec3(0, 0.002f * L, 0), {180, 0, 0},
+                    {0.014f * L, 0.028f * L, 0.012f * L});
+            // Lower teeth stand on the jaw's rim: 0.7 of its half width out, so
+            // sqrt(1 - (0.7 / 0.9)^2) of its half height up from its middle.
+            glm::vec3 low = rim(x * 0.95f, t == 0 ? 0.f : sgn, 0.008f * L);
+            float ju = mouthFront + 0.02f + x * 0.95f * (hinge - mouthFront) * 0.7f;
+            float jh = 0.24f * body.at(ju).halfHeight * jawTaper(0.03f + x * 0.95f * 0.7f);
+            low.y = bottom(ju) - 0.008f * L + jh * (1.f + (t == 0 ? 1.f : 0.63f)) - 0.004f * L;
+            addPart(engine, jawPivot, "Tooth", tooth, toothWhite, low - hingeAt + glm::vec3(0, 0.01f * L, 0), {0, 0, 0},
+                    {0.012f * L, 0.024f * L, 0.011f * L});
+        }
     }
 
     // ----- head: eyes, and the hammerhead's hammer
@@ -391,14 +436,15 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
     if (k.hammerHead) {
         const float hz = body.z(0.05f);
         const float hy = body.at(0.05f).centerY + 0.01f * L;
+        addPart(engine, model, "Hammer", unitSphere(), glm::mix(k.bodyColor, k.bellyColor, 0.08f),
+                {0, hy, hz - 0.02f * L}, {0, 0, 0}, {0.42f * L, 0.046f * L, 0.085f * L});
         for (float s : {1.f, -1.f}) {
-            addPart(engine, model, s > 0 ? "HammerR" : "HammerL", unitSphere(), glm::mix(k.bodyColor, k.bellyColor, 0.1f),
-                    {s * 0.1f * L, hy, hz - 0.02f * L}, {0, s * 14.f, 0}, {0.23f * L, 0.045f * L, 0.085f * L});
-            addPart(engine, model, "Eye", eye, k.eyeColor, {s * 0.205f * L, hy + 0.004f * L, hz - 0.045f * L}, {0, 0, 0},
-                    glm::vec3(0.03f * L));
+            // The lobes sweep back a little towards the eyes at their ends.
+            addPart(engine, model, "HammerLobe", unitSphere(), glm::mix(k.bodyColor, k.bellyColor, 0.08f),
+                    {s * 0.17f * L, hy, hz - 0.035f * L}, {0, s * 12.f, 0}, {0.1f * L, 0.044f * L, 0.07f * L});
+            addPart(engine, model, "Eye", eye, k.eyeColor, {s * 0.214f * L, hy + 0.004f * L, hz - 0.05f * L},
+                    {0, 0, 0}, glm::vec3(0.028f * L));
         }
-        addPart(engine, model, "HammerUnder", unitSphere(), k.bellyColor, {0, hy - 0.012f * L, hz - 0.025f * L},
-                {0, 0, 0}, {0.36f * L, 0.03f * L, 0.06f * L});
     } else {
         for (float s : {1.f, -1.f}) {
             glm::vec3 p = body.surface(0.13f, s * 0.36f * kPi, 0.006f * L);

@@ -27,6 +27,7 @@ void AudioSource::play() {
     playing_ = true;
     paused_ = false;
     time_ = 0;
+    startTime_ = 0;
     startedFrame_ = engine().time().frameCount();
     ++generation_;
     join();
@@ -49,6 +50,7 @@ void AudioSource::unPause() {
     if (!paused_ || removed() || !isActiveAndEnabled()) return;
     paused_ = false;
     playing_ = true;
+    startTime_ = time_;
     startedFrame_ = engine().time().frameCount();
     ++generation_;
     join();
@@ -65,6 +67,7 @@ void AudioSource::setTime(float seconds) {
     const double len = SoundBank::catalogue()[static_cast<std::size_t>(index)].seconds;
     if (!(seconds > 0)) seconds = 0;
     time_ = std::min(static_cast<double>(seconds), std::nextafter(len, 0.0));
+    startTime_ = time_;
     ++generation_;
 }
 
@@ -79,10 +82,14 @@ void AudioSource::advance(float unscaledDt) {
     time_ += static_cast<double>(unscaledDt) * speed();
     const double len = SoundBank::catalogue()[static_cast<std::size_t>(clipIndex_)].seconds;
     if (time_ < len) return;
-    if (loop && len > 0)
+    if (loop && len > 0) {
         time_ = std::fmod(time_, len);
-    else
-        stop();
+        return;
+    }
+    // Ended by itself: the device plays out what is left of the clip.
+    playing_ = false;
+    time_ = 0;
+    leave(true);
 }
 
 void AudioSource::join() {
@@ -90,8 +97,8 @@ void AudioSource::join() {
     if (AudioSystem* s = AudioSystem::of(engine())) s->add(*this);
 }
 
-void AudioSource::leave() {
-    if (system_) system_->remove(*this);
+void AudioSource::leave(bool letRing) {
+    if (system_) system_->remove(*this, letRing);
 }
 
 void AudioSource::onEnable() {

@@ -62,7 +62,7 @@ private:
     friend class AudioSystem;
     float speed() const;
     void join();
-    void leave();
+    void leave(bool letRing = false);
 
     int clipIndex_ = -1;  // the clip of the current playback
     bool playing_ = false;
@@ -70,6 +70,8 @@ private:
     double time_ = 0;
     long startedFrame_ = -1;
     std::uint32_t generation_ = 0;  // bumps whenever the playback restarts or jumps
+    double startTime_ = 0;          // where in the clip the current generation began
+    std::uint32_t syncedGeneration_ = 0;  // as the system last saw it
     AudioSystem* system_ = nullptr;
     int listIndex_ = -1;  // in the system's list of active sources
     int voice_ = -1;      // the mixer voice it holds, if any

@@ -77,7 +77,10 @@ bool AudioSystem::openDevice() {
     device->driver = driver ? driver : "?";
     device->rate = have.freq;
     device_ = std::move(device);
-    for (AudioSource* s : sources_) s->voice_ = -1;
+    for (AudioSource* s : sources_) {
+        s->voice_ = -1;
+        s->syncedGeneration_ = s->generation_;  // already under way: they join where they are
+    }
     commands_ = {};
     for (VoiceSlot& slot : slots_) slot = {};
     syncVoices();
@@ -114,9 +117,13 @@ void AudioSystem::add(AudioSource& s) {
     sources_.push_back(&s);
 }
 
-void AudioSystem::remove(AudioSource& s) {
+const VoiceCommand* AudioSystem::voiceOf(const AudioSource& s) const {
+    return s.system_ == this && s.voice_ >= 0 ? &commands_[static_cast<std::size_t>(s.voice_)] : nullptr;
+}
+
+void AudioSystem::remove(AudioSource& s, bool letRing) {
     if (s.system_ != this || s.listIndex_ < 0) return;
-    releaseVoice(s);
+    releaseVoice(s, letRing);
     const auto at = static_cast<std::size_t>(s.listIndex_);
     sources_[at] = sources_.back();
     sources_[at]->listIndex_ = s.listIndex_;
@@ -125,10 +132,10 @@ void AudioSystem::remove(AudioSource& s) {
     s.system_ = nullptr;
 }
 
-void AudioSystem::releaseVoice(AudioSource& s) {
+void AudioSystem::releaseVoice(AudioSource& s, bool letRing) {
     if (s.voice_ < 0) return;
     const auto v = static_cast<std::size_t>(s.voice_);
-    commands_[v].playing = false;  // the mixer fades it out
+    if (!letRing || commands_[v].loop) commands_[v].playing = false;  // the mixer fades it out
     slots_[v].owner = nullptr;
     slots_[v].releasedAt = syncs_;
     s.voice_ = -1;
@@ -159,6 +166,8 @@ void AudioSystem::syncVoices() {
             releaseVoice(*s);
             continue;
         }
+        const bool fresh = s->syncedGeneration_ != s->generation_;  // started since the last frame
+        s->syncedGeneration_ = s->generation_;
         if (s->voice_ < 0 && takeVoice(*s) < 0) continue;
         const auto v = static_cast<std::size_t>(s->voice_);
         VoiceSlot& slot = slots_[v];
@@ -170,12 +179,13 @@ void AudioSystem::syncVoices() {
         c.gain = s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f);
         if (!(c.gain >= 0)) c.gain = 0;  // NaN
         c.pitch = s->speed();
-        // A fresh start, a jump, or a clip that has just been made: the
-        // voice starts over at the source's time.
+        // A start or a jump since the last frame begins where it was asked
+        // to (the source's time is a frame ahead by now); a late joiner
+        // begins at the source's time.
         if (clip && slot.sourceGeneration != s->generation_) {
             slot.sourceGeneration = s->generation_;
             c.generation = nextGeneration_++;
-            c.startFrame = s->time_ * kAudioRate;
+            c.startFrame = (fresh ? s->startTime_ : s->time_) * kAudioRate;
         }
     }
     mixer_.submit(commands_, master_);

@@ -8,8 +8,10 @@
 //      clip's end stop
 //   2. with a device open, every playing source holds one mixer voice
 //      (volume, mute, pitch, loop copied over) and the voice table goes to
-//      the device thread in one short locked copy. A source whose clip is
-//      still being made joins in, at its current time, once it is ready.
+//      the device thread in one short locked copy. A voice starts where its
+//      source was started (play, setTime, unPause); one that joins late (its
+//      clip was still being made, or every voice was busy) starts at the
+//      source's current time, fading in.
 //
 // Without a device (none asked for, none there, or SDL_AUDIODRIVER naming
 // nothing usable) openDevice() logs one info line and everything else goes
@@ -54,6 +56,9 @@ public:
     int activeSources() const { return static_cast<int>(sources_.size()); }
     // Mixer voices held by playing sources (0 without a device).
     int voicesInUse() const;
+    // What the mixer was last told for the source's voice; null while it
+    // holds none.
+    const VoiceCommand* voiceOf(const AudioSource& s) const;
 
     void animate(float dt, float unscaledDt) override;
 
@@ -67,8 +72,10 @@ private:
     };
 
     void add(AudioSource& s);
-    void remove(AudioSource& s);
-    void releaseVoice(AudioSource& s);
+    // letRing: the clip ended by itself, so the voice plays out its last
+    // moments instead of fading.
+    void remove(AudioSource& s, bool letRing = false);
+    void releaseVoice(AudioSource& s, bool letRing = false);
     int takeVoice(AudioSource& s);
     void syncVoices();
 

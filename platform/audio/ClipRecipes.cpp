@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/audio/Synth.h"
 
@@ -25,28 +26,50 @@ float decayStep(float tau) { return std::exp(-1.f / (tau * R)); }
 // Each adds one note into a track at start seconds. Levels are relative; the
 // finished clip is normalized.
 
-// Two detuned saws through a soft low-pass that opens with the envelope.
-void pad(Track& tr, float start, float gate, float midi, float vel, float attack = 0.35f, float release = 0.9f,
-         float brightness = 1.f) {
+// A chord of two detuned saws per note through one soft low-pass that opens
+// with the envelope.
+void pad(Track& tr, float start, float gate, std::initializer_list<float> notes, float vel, float attack = 0.35f,
+         float release = 0.9f, float brightness = 1.f) {
     const Adsr env{attack, 0.6f, 0.75f, release};
-    const float hz = midiToHz(midi);
     const float detune = std::exp2(6.f / 1200.f);
-    Saw a, b;
-    b.phase = 0.37f;
+    constexpr int kMax = 6;
+    Saw a[kMax], b[kMax];
+    float hz[kMax];
+    int count = 0;
+    float lowest = 20000.f;
+    for (float m : notes) {
+        if (count == kMax) break;
+        hz[count] = midiToHz(m);
+        lowest = std::min(lowest, hz[count]);
+        b[count].phase = 0.37f + 0.11f * static_cast<float>(count);
+        a[count].phase = 0.23f * static_cast<float>(count);
+        a[count].phase -= std::floor(a[count].phase);
+        b[count].phase -= std::floor(b[count].phase);
+        ++count;
+    }
     Svf left, right;
     const int at = toFrames(start), n = toFrames(env.length(gate));
+    float e = 0, eNext = env.at(0, gate);
+    const int block = 32;
     for (int i = 0; i < n; ++i) {
-        float t = static_cast<float>(i) / R;
-        float e = env.at(t, gate);
-        if ((i & 31) == 0) {
-            float cut = std::min(300.f + hz * (1.2f + 2.2f * e * brightness), 7000.f);
+        if (i % block == 0) {
+            // The envelope is read per block and glides within it.
+            e = eNext;
+            eNext = env.at(static_cast<float>(i + block) / R, gate);
+            float cut = std::min(300.f + lowest * (1.5f + 3.f * e * brightness), 7000.f);
             left.set(cut, 0.6f, R);
             right.set(cut * 1.04f, 0.6f, R);
         }
-        float sa = a.next(hz * detune, R), sb = b.next(hz / detune, R);
-        left.process(0.65f * sa + 0.35f * sb);
-        right.process(0.35f * sa + 0.65f * sb);
-        tr.add(at + i, left.low * e * vel, right.low * e * vel);
+        float l = 0, r = 0;
+        for (int k = 0; k < count; ++k) {
+            float sa = a[k].next(hz[k] * detune, R), sb = b[k].next(hz[k] / detune, R);
+            l += 0.65f * sa + 0.35f * sb;
+            r += 0.35f * sa + 0.65f * sb;
+        }
+        left.process(l);
+        right.process(r);
+        float g = (e + (eNext - e) * static_cast<float>(i % block) / block) * vel;
+        tr.add(at + i, left.low * g, right.low * g);
     }
 }
 
@@ -56,14 +79,18 @@ void pluck(Track& tr, float start, float midi, float vel, float pan, float decay
     const float amp[3] = {1.f, 0.28f, 0.08f};
     float env[3] = {1.f, 1.f, 1.f}, step[3];
     for (int k = 0; k < 3; ++k) step[k] = decayStep(decay / (1.f + 1.4f * static_cast<float>(k)));
-    Phase ph[3];
+    Rotor rotor(hz, R);
     const int attack = toFrames(0.003f);
     // Cut some 45 dB down, with a short fade so the cut is not heard.
     const int at = toFrames(start), n = toFrames(decay * 5.f), fade = toFrames(0.01f);
     for (int i = 0; i < n; ++i) {
+        // The second and third harmonics from the first: sin 2x and sin 3x.
+        const float s1 = rotor.sin(), c1 = rotor.cos();
+        rotor.step();
+        const float partial[3] = {s1, 2.f * s1 * c1, s1 * (3.f - 4.f * s1 * s1)};
         float v = 0;
         for (int k = 0; k < 3; ++k) {
-            v += amp[k] * env[k] * sine01(ph[k].advance(hz * static_cast<float>(k + 1), R));
+            v += amp[k] * env[k] * partial[k];
             if (i >= attack) env[k] *= step[k];
         }
         if (i < attack) v *= static_cast<float>(i) / static_cast<float>(attack);
@@ -76,14 +103,17 @@ void pluck(Track& tr, float start, float midi, float vel, float pan, float decay
 void bell(Track& tr, float start, float midi, float vel, float pan, float decay = 1.2f, float ratio = 3.5f,
           float index = 1.6f) {
     const float hz = midiToHz(midi);
-    Phase carrier, mod;
+    Phase carrier;
+    Rotor mod(hz * ratio, R);
     float env = 1.f, idx = index / kTwoPi;
     const float envStep = decayStep(decay), idxStep = decayStep(decay * 0.25f);
     const int attack = toFrames(0.002f);
-    const int at = toFrames(start), n = toFrames(decay * 6.f);
+    const int at = toFrames(start), n = toFrames(decay * 5.f), fade = toFrames(0.01f);
     for (int i = 0; i < n; ++i) {
-        float m = sine01(mod.advance(hz * ratio, R));
+        float m = mod.sin();
+        mod.step();
         float v = sine01(carrier.advance(hz, R) + idx * m) * env;
+        if (n - i < fade) v *= static_cast<float>(n - i) / static_cast<float>(fade);
         if (i < attack) v *= static_cast<float>(i) / static_cast<float>(attack);
         else {
             env *= envStep;
@@ -198,23 +228,23 @@ std::vector<float> menuMusic() {
     for (int bar = 0; bar < bars; ++bar) {
         const int c = bar % 4;
         const float b0 = 4.f * static_cast<float>(bar);
-        for (float m : chords[c]) pad(tr, tempo.at(b0), tempo.at(3.8f), m, 0.11f);
-        bass(tr, tempo.at(b0), tempo.at(1.4f), roots[c], 0.5f);
-        bass(tr, tempo.at(b0 + 1.5f), tempo.at(0.4f), roots[c], 0.4f);
-        bass(tr, tempo.at(b0 + 2.f), tempo.at(0.9f), roots[c] + 7, 0.42f);
-        bass(tr, tempo.at(b0 + 3.f), tempo.at(0.9f), roots[c] + 12, 0.38f);
+        pad(tr, tempo.at(b0), tempo.at(3.8f), {chords[c][0], chords[c][1], chords[c][2], chords[c][3]}, 0.11f);
+        bass(tr, tempo.at(b0), tempo.at(1.4f), roots[c], 0.35f);
+        bass(tr, tempo.at(b0 + 1.5f), tempo.at(0.4f), roots[c], 0.28f);
+        bass(tr, tempo.at(b0 + 2.f), tempo.at(0.9f), roots[c] + 7, 0.3f);
+        bass(tr, tempo.at(b0 + 3.f), tempo.at(0.9f), roots[c] + 12, 0.27f);
         for (int e = 0; e < 8; ++e) {
             float note = chords[c][arp[e]] + 12.f;
             float vel = (e % 2 == 0 ? 0.16f : 0.11f);
             pluck(tr, tempo.at(b0 + 0.5f * static_cast<float>(e)), note, vel, (e % 2 ? 0.35f : -0.35f), 0.35f);
         }
-        kick(tr, tempo.at(b0), 0.55f);
-        kick(tr, tempo.at(b0 + 2.f), 0.45f);
+        kick(tr, tempo.at(b0), 0.42f);
+        kick(tr, tempo.at(b0 + 2.f), 0.34f);
         clap(tr, tempo.at(b0 + 1.f), 0.16f, 0.1f);
         clap(tr, tempo.at(b0 + 3.f), 0.16f, 0.1f);
         for (int e = 0; e < 8; ++e) {
             float beat = b0 + 0.5f * static_cast<float>(e);
-            hat(tr, tempo.at(beat), e % 2 ? 0.05f : 0.03f, 0.3f, 0.05f, true);
+            hat(tr, tempo.at(beat), e % 2 ? 0.08f : 0.05f, 0.3f, 0.05f, true);
         }
     }
     for (const Note& n : melody)
@@ -233,15 +263,16 @@ std::vector<float> menuMusicUnderwater() {
     const int pick[4][4] = {{0, 2, 3, 1}, {3, 1, 2, 0}, {1, 3, 2, 0}, {2, 0, 3, 1}};
     for (int bar = 0; bar < bars; ++bar) {
         const float b0 = 4.f * static_cast<float>(bar);
-        for (float m : chords[bar]) pad(tr, tempo.at(b0), tempo.at(3.9f), m, 0.1f, 0.9f, 1.6f, 0.6f);
-        bass(tr, tempo.at(b0), tempo.at(3.6f), roots[bar], 0.45f);
+        pad(tr, tempo.at(b0), tempo.at(3.9f), {chords[bar][0], chords[bar][1], chords[bar][2], chords[bar][3]}, 0.1f,
+            0.9f, 1.6f, 0.6f);
+        bass(tr, tempo.at(b0), tempo.at(3.6f), roots[bar], 0.3f);
         for (int k = 0; k < 4; ++k)
             bell(tr, tempo.at(b0 + beats[k]), chords[bar][pick[bar][k]] + 12.f, 0.12f, k % 2 ? 0.5f : -0.5f, 1.4f,
                  3.5f, 1.1f);
-        kick(tr, tempo.at(b0), 0.3f);
+        kick(tr, tempo.at(b0), 0.22f);
         hat(tr, tempo.at(b0 + 2.f), 0.05f, -0.2f, 0.03f, false);
         for (int e = 0; e < 8; ++e)
-            hat(tr, tempo.at(b0 + 0.5f * static_cast<float>(e)), e % 2 ? 0.035f : 0.02f, 0.4f, 0.06f, true);
+            hat(tr, tempo.at(b0 + 0.5f * static_cast<float>(e)), e % 2 ? 0.055f : 0.03f, 0.4f, 0.06f, true);
     }
     return finishMusic(tr, 0.85f, 0.4f);
 }
@@ -267,15 +298,16 @@ std::vector<float> levelMusic() {
     for (int bar = 0; bar < bars; ++bar) {
         const int c = bar % 4;
         const float b0 = 4.f * static_cast<float>(bar);
-        for (float m : chords[c]) pad(tr, tempo.at(b0), tempo.at(3.8f), m + 12.f, 0.07f, 0.15f, 0.6f);
+        pad(tr, tempo.at(b0), tempo.at(3.8f), {chords[c][0] + 12.f, chords[c][1] + 12.f, chords[c][2] + 12.f}, 0.07f,
+            0.15f, 0.6f);
         for (int e = 0; e < 8; ++e) {
             float beat = b0 + 0.5f * static_cast<float>(e);
-            bass(tr, tempo.at(beat), tempo.at(0.4f), roots[c] + 12.f + bassLine[e], e % 2 ? 0.32f : 0.42f);
+            bass(tr, tempo.at(beat), tempo.at(0.4f), roots[c] + 12.f + bassLine[e], e % 2 ? 0.22f : 0.3f);
             pluck(tr, tempo.at(beat), chords[c][arp[e]] + 12.f, e % 2 ? 0.08f : 0.12f, e % 2 ? 0.4f : -0.4f,
                   0.25f);
-            hat(tr, tempo.at(beat), e % 2 ? 0.07f : 0.025f, 0.25f, e % 2 ? 0.04f : 0.02f, false);
+            hat(tr, tempo.at(beat), e % 2 ? 0.1f : 0.04f, 0.25f, e % 2 ? 0.04f : 0.02f, false);
         }
-        for (int q = 0; q < 4; ++q) kick(tr, tempo.at(b0 + static_cast<float>(q)), 0.55f);
+        for (int q = 0; q < 4; ++q) kick(tr, tempo.at(b0 + static_cast<float>(q)), 0.4f);
         clap(tr, tempo.at(b0 + 1.f), 0.2f);
         clap(tr, tempo.at(b0 + 3.f), 0.2f);
     }
@@ -299,9 +331,13 @@ std::vector<float> ambienceSurface() {
     Track tr(toFrames(loop + overlap), false);
     BrownNoise bedL(101), bedR(202);
     OnePoleLow lowL, lowR;
+    OnePoleHigh cutL, cutR;  // no sub-bass rumble a phone cannot play anyway
     lowL.setCutoff(500.f, R);
     lowR.setCutoff(500.f, R);
-    for (int i = 0; i < tr.frames(); ++i) tr.add(i, 0.5f * lowL.process(bedL.next()), 0.5f * lowR.process(bedR.next()));
+    cutL.setCutoff(50.f, R);
+    cutR.setCutoff(50.f, R);
+    for (int i = 0; i < tr.frames(); ++i)
+        tr.add(i, 0.8f * cutL.process(lowL.process(bedL.next())), 0.8f * cutR.process(lowR.process(bedR.next())));
 
     struct Wave {
         float start, swell, pan, size;
@@ -345,10 +381,10 @@ void bubble(Track& tr, float start, float hz, float tau, float vel, float pan) {
     float env = 1.f;
     const float step = decayStep(tau);
     const int attack = toFrames(0.0015f);
-    const int at = toFrames(start), n = toFrames(tau * 7.f);
+    const int at = toFrames(start), n = toFrames(tau * 6.f);
     for (int i = 0; i < n; ++i) {
         float t = static_cast<float>(i) / R;
-        float v = sine01(ph.advance(hz * (1.f + 5.f * t), R)) * env;
+        float v = sine01(ph.advance(hz * (1.f + 2.5f * t), R)) * env;
         if (i < attack) v *= static_cast<float>(i) / static_cast<float>(attack);
         else env *= step;
         tr.addPanned(at + i, v * vel, pan);
@@ -361,16 +397,19 @@ std::vector<float> ambienceUnderwater() {
     Track tr(toFrames(loop + overlap), false);
     BrownNoise bedL(303), bedR(404);
     Svf lowL, lowR;
+    OnePoleHigh cutL, cutR;
+    cutL.setCutoff(70.f, R);
+    cutR.setCutoff(70.f, R);
     for (int i = 0; i < tr.frames(); ++i) {
         if ((i & 31) == 0) {
             float t = static_cast<float>(i) / R;
-            float cut = 240.f + 90.f * std::sin(kTwoPi * t / 5.f);
-            lowL.set(cut, 0.8f, R);
-            lowR.set(cut * 1.1f, 0.8f, R);
+            float cut = 260.f + 100.f * std::sin(kTwoPi * t / 5.f);  // a slow swell, twice a loop
+            lowL.set(cut, 0.9f, R);
+            lowR.set(cut * 1.1f, 0.9f, R);
         }
         lowL.process(bedL.next());
         lowR.process(bedR.next());
-        tr.add(i, lowL.low, lowR.low);
+        tr.add(i, 1.5f * cutL.process(lowL.low), 1.5f * cutR.process(lowR.low));
     }
     Noise pick(5150);
     const float clusters[] = {0.6f, 2.3f, 3.9f, 5.4f, 7.2f, 8.6f, 10.3f};
@@ -379,7 +418,7 @@ std::vector<float> ambienceUnderwater() {
         float pan = pick.uniform(-0.7f, 0.7f);
         for (int k = 0; k < count; ++k)
             bubble(tr, c + pick.uniform(0.f, 0.5f), pick.uniform(450.f, 1300.f), pick.uniform(0.015f, 0.04f),
-                   pick.uniform(0.08f, 0.2f), std::clamp(pan + pick.uniform(-0.2f, 0.2f), -1.f, 1.f));
+                   pick.uniform(0.16f, 0.4f), std::clamp(pan + pick.uniform(-0.2f, 0.2f), -1.f, 1.f));
     }
     // Keep the bubbles under water: take the edge off their tops.
     OnePoleLow mL, mR;
@@ -437,7 +476,7 @@ std::vector<float> levelComplete() {
         pluck(tr, t, up[k], 0.5f, -0.3f + 0.2f * static_cast<float>(k), 0.5f);
         bell(tr, t, up[k] + 12.f, 0.12f, 0.3f - 0.2f * static_cast<float>(k), 0.6f);
     }
-    for (float m : {60.f, 64.f, 67.f, 72.f}) pad(tr, 0.45f, 1.3f, m, 0.14f, 0.08f, 1.f);
+    pad(tr, 0.45f, 1.3f, {60, 64, 67, 72}, 0.14f, 0.08f, 1.f);
     bass(tr, 0.45f, 1.2f, 48.f, 0.5f);
     bell(tr, 0.45f, 84.f, 0.3f, -0.2f, 1.2f, 1.f, 1.4f);
     bell(tr, 0.45f, 88.f, 0.22f, 0.2f, 1.2f, 1.f, 1.4f);
@@ -452,7 +491,7 @@ std::vector<float> levelFailed() {
         float t = 0.27f * static_cast<float>(k);
         bell(tr, t, down[k], 0.4f, 0.2f - 0.13f * static_cast<float>(k), 0.8f, 1.f, 1.f);
     }
-    for (float m : {55.f, 60.f, 63.f}) pad(tr, 0.81f, 1.4f, m, 0.16f, 0.2f, 1.1f, 0.6f);
+    pad(tr, 0.81f, 1.4f, {55, 60, 63}, 0.16f, 0.2f, 1.1f, 0.6f);
     bass(tr, 0.81f, 1.5f, 36.f, 0.45f);
     return finishJingle(tr, 0.35f, 0.65f);
 }

@@ -42,7 +42,9 @@ void Mixer::render(float* out, int frames) {
         if (v.want.generation != v.generation) {
             v.generation = v.want.generation;
             v.position = std::max(0.0, v.want.startFrame);
-            v.gain = v.want.gain;
+            // From the clip's start at once (clips begin in silence); from
+            // anywhere else fading in, or the jump would click.
+            v.gain = v.want.startFrame > 0 ? 0.f : std::clamp(v.want.gain, 0.f, 1.f);
             v.sounding = v.want.playing && v.want.clip;
         }
         if (v.sounding) mixVoice(v, out, frames);

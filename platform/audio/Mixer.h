@@ -6,10 +6,11 @@
 // (render). They meet under a mutex held only to copy the small voice table,
 // and render never allocates.
 //
-// A voice restarts whenever its generation changes: from startFrame, at full
-// gain. Other changes glide: a gain change ramps over kRampFrames, and a voice
-// that stops fades out over the same span instead of cutting off with a click.
-// A non-looping voice ends at its clip's last frame; a looping one wraps.
+// A voice restarts whenever its generation changes, from startFrame: at full
+// gain from the clip's first frame, fading in from anywhere else. Other
+// changes glide: a gain change ramps over kRampFrames, and a voice that stops
+// fades out over the same span instead of cutting off with a click. A
+// non-looping voice ends at its clip's last frame; a looping one wraps.
 #include <array>
 #include <cstdint>
 #include <mutex>

@@ -36,7 +36,7 @@ SoundBank::SoundBank() {
 
 SoundBank::~SoundBank() {
     cancel_ = true;
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& w : workers_) w.join();
 }
 
 const std::vector<ClipInfo>& SoundBank::catalogue() {
@@ -86,10 +86,15 @@ const Clip* SoundBank::ready(int index) const {
 }
 
 void SoundBank::synthesizeInBackground() {
-    if (worker_.joinable()) return;
-    worker_ = std::thread([this] {
-        for (int i = 0; i < static_cast<int>(slots_.size()) && !cancel_; ++i) clip(i);
-    });
+    if (!workers_.empty()) return;
+    // A few threads at most: the game itself goes on meanwhile.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned count = cores > 2 ? std::min(3u, cores - 1) : 1u;
+    for (unsigned t = 0; t < count; ++t)
+        workers_.emplace_back([this] {
+            for (int i = nextForWorkers_++; i < static_cast<int>(slots_.size()) && !cancel_; i = nextForWorkers_++)
+                clip(i);
+        });
 }
 
 void SoundBank::waitUntilAllReady() {

@@ -55,8 +55,8 @@ public:
     // The clip if it is made already; never waits.
     const Clip* ready(int index) const;
 
-    // Makes every clip on a worker thread, in catalogue order (the menu music
-    // first). Calling it again does nothing.
+    // Makes every clip on a few worker threads, taken in catalogue order (the
+    // menu music first). Calling it again does nothing.
     void synthesizeInBackground();
     void waitUntilAllReady();
     bool allReady() const;
@@ -64,7 +64,8 @@ public:
 private:
     struct Slot;
     std::vector<std::unique_ptr<Slot>> slots_;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
+    std::atomic<int> nextForWorkers_{0};
     std::atomic<bool> cancel_{false};
 };
 

@@ -90,13 +90,15 @@ void Track::applyReverb(float roomSize, float damping, float mix, float rate) {
     constexpr int kChunk = 1024;
     std::vector<float> wet(2 * kChunk);
     const std::vector<float> dry = data_;
-    for (int pass = looping_ ? 0 : 1; pass < 2; ++pass) {
-        for (int start = 0; start < frames_; start += kChunk) {
-            int n = std::min(kChunk, frames_ - start);
-            room.process(dry.data() + 2 * start, wet.data(), n);
-            if (pass == 1)
-                for (int i = 0; i < 2 * n; ++i) data_[2 * start + i] += mix * wet[i];
-        }
+    // A looping buffer first warms the room on its own last seconds: by then
+    // older echoes have died away (the tail falls some 40 dB a second).
+    const int warm = looping_ ? std::min(frames_, static_cast<int>(2.f * rate)) : 0;
+    for (int start = frames_ - warm; start < frames_; start += kChunk)
+        room.process(dry.data() + 2 * start, wet.data(), std::min(kChunk, frames_ - start));
+    for (int start = 0; start < frames_; start += kChunk) {
+        int n = std::min(kChunk, frames_ - start);
+        room.process(dry.data() + 2 * start, wet.data(), n);
+        for (int i = 0; i < 2 * n; ++i) data_[2 * start + i] += mix * wet[i];
     }
 }
 

@@ -30,14 +30,28 @@ inline float sine01(float phase) {     // phase in cycles, any value
     return kSineTable[i] + f * (kSineTable[i + 1] - kSineTable[i]);
 }
 
-// Phase in cycles [0, 1).
+// Phase in cycles [0, 1), for frequencies below the rate.
 struct Phase {
     float value = 0;
     float advance(float hz, float rate) {
         float p = value;
         value += hz / rate;
-        value -= std::floor(value);
+        if (value >= 1.f) value -= 1.f;
         return p;
+    }
+};
+
+// A sine at a fixed frequency by rotating a unit vector: no table, no
+// wrapping. In double it stays on the circle for far longer than any clip.
+struct Rotor {
+    double c = 1, s = 0, cr = 1, sr = 0;
+    Rotor(float hz, float rate) : cr(std::cos(2.0 * 3.14159265358979323846 * hz / rate)), sr(std::sin(2.0 * 3.14159265358979323846 * hz / rate)) {}
+    float sin() const { return static_cast<float>(s); }
+    float cos() const { return static_cast<float>(c); }
+    void step() {
+        double nc = c * cr - s * sr;
+        s = s * cr + c * sr;
+        c = nc;
     }
 };
 
@@ -90,6 +104,13 @@ struct OnePoleLow {
     float y = 0, a = 1;
     void setCutoff(float hz, float rate) { a = 1.f - std::exp(-kTwoPi * hz / rate); }
     float process(float x) { return y += a * (x - y); }
+};
+
+// What a one-pole low-pass leaves out: takes away rumble below the cutoff.
+struct OnePoleHigh {
+    OnePoleLow low;
+    void setCutoff(float hz, float rate) { low.setCutoff(hz, rate); }
+    float process(float x) { return x - low.process(x); }
 };
 
 // State-variable filter (trapezoidal): low, band and high outputs at once.
@@ -167,8 +188,8 @@ public:
     float* data() { return data_.data(); }
     std::vector<float>& samples() { return data_; }
 
-    // A reverb over the whole buffer. In a looping buffer it runs round twice
-    // and keeps the second pass, so the room's tail also crosses the loop point.
+    // A reverb over the whole buffer. In a looping buffer the room's tail
+    // also crosses the loop point into the start.
     void applyReverb(float roomSize, float damping, float mix, float rate);
     // Linear fades at either end (non-looping buffers).
     void fadeEnds(float inSeconds, float outSeconds, float rate);

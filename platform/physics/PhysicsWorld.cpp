@@ -244,7 +244,7 @@ struct PhysicsWorld::Impl {
     std::unordered_map<const GameObject*, PhysicsBody*> bodyByObject;
     std::unordered_map<std::uint64_t, Pair> pairs;
     std::vector<std::unique_ptr<ShapeHolder>> trash;
-    std::vector<btCompoundShape*> trashCompounds;
+    std::vector<std::unique_ptr<btCompoundShape>> trashCompounds;
     std::vector<PhysicsPart*> moved;
     std::vector<Pair*> touched;
     std::vector<Event> events;
@@ -524,7 +524,7 @@ struct PhysicsWorld::Impl {
             world->removeRigidBody(b.bt.get());
             b.bt.reset();
         }
-        if (b.compound) trashCompounds.push_back(b.compound.release());
+        if (b.compound) trashCompounds.push_back(std::move(b.compound));
         b.direct = nullptr;
         b.compoundParts.clear();
     }
@@ -540,7 +540,7 @@ struct PhysicsWorld::Impl {
             if (p->inBody && p->shape) solids.push_back(p);
         std::sort(solids.begin(), solids.end(), [](auto* x, auto* y) { return x->serial < y->serial; });
 
-        if (b.compound) trashCompounds.push_back(b.compound.release());
+        if (b.compound) trashCompounds.push_back(std::move(b.compound));
         b.direct = nullptr;
         b.compoundParts.clear();
         btCollisionShape* shape = &emptyShape;
@@ -647,7 +647,6 @@ struct PhysicsWorld::Impl {
         }
         for (auto& b : bodies)
             if (b->needsBuild) buildBody(*b);
-        for (btCompoundShape* c : trashCompounds) delete c;
         trashCompounds.clear();
         trash.clear();
     }

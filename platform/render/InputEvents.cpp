@@ -62,9 +62,66 @@ glm::vec2 InputEvents::fromWindow(int x, int y) const {
 }
 
 void InputEvents::setKey(Key k, Source s, bool down) {
-    auto& bits = sources_[static_cast<std::size_t>(k)];
+    const auto i = static_cast<std::size_t>(k);
+    auto& bits = sources_[i];
     bits = down ? static_cast<std::uint8_t>(bits | s) : static_cast<std::uint8_t>(bits & ~s);
+    if (down) keyFresh_[i] = true;
+    if (bits == 0 && keyFresh_[i]) {
+        keyHeldBack_[i] = true;  // let the game see this frame's press first
+        return;
+    }
     engine_.input().setKey(k, bits != 0);
+}
+
+void InputEvents::newFrame() {
+    Input& in = engine_.input();
+    for (std::size_t i = 0; i < keyHeldBack_.size(); ++i) {
+        if (keyHeldBack_[i]) in.setKey(static_cast<Key>(i), sources_[i] != 0);
+        keyHeldBack_[i] = keyFresh_[i] = false;
+    }
+    for (int b = 0; b < 3; ++b) {
+        auto i = static_cast<std::size_t>(b);
+        if (buttonHeldBack_[i]) in.setMouseButton(b, buttonDown_[i]);
+        buttonHeldBack_[i] = buttonFresh_[i] = false;
+    }
+    for (int s = 0; s < kSlots; ++s) {
+        auto i = static_cast<std::size_t>(s);
+        if (touchHeldBack_[i]) {
+            in.touchEnd(s, touchEndAt_[i]);
+            freeFinger(s);
+        }
+        touchHeldBack_[i] = touchFresh_[i] = false;
+    }
+}
+
+void InputEvents::setButton(int b, bool down) {
+    auto i = static_cast<std::size_t>(b);
+    buttonDown_[i] = down;
+    if (down) buttonFresh_[i] = true;
+    if (!down && buttonFresh_[i]) {
+        buttonHeldBack_[i] = true;
+        return;
+    }
+    engine_.input().setMouseButton(b, down);
+}
+
+void InputEvents::beginTouch(int slot, glm::vec2 p) {
+    touchFresh_[static_cast<std::size_t>(slot)] = true;
+    engine_.input().touchBegin(slot, p);
+}
+
+void InputEvents::endTouch(int slot, glm::vec2 p) {
+    auto i = static_cast<std::size_t>(slot);
+    if (touchFresh_[i]) {
+        // The slot stays taken until the held-back end goes out, and no
+        // longer answers to its finger, which may touch down again.
+        touchHeldBack_[i] = true;
+        touchEndAt_[i] = p;
+        fingers_[i] = -1 - slot;
+        return;
+    }
+    engine_.input().touchEnd(slot, p);
+    freeFinger(slot);
 }
 
 void InputEvents::updatePadAxes() {
@@ -145,14 +202,13 @@ void InputEvents::handle(const SDL_Event& e) {
             glm::vec2 p = fromWindow(e.button.x, e.button.y);
             in.setMousePosition(p);
             int b = mouseButton(e.button.button);
-            if (b >= 0) in.setMouseButton(b, down);
+            if (b >= 0) setButton(b, down);
             if (b != 0 || e.button.which == SDL_TOUCH_MOUSEID) break;
             if (down && mouseTouch_ < 0) {
                 mouseTouch_ = fingerSlot(kMouseFinger, true);
-                if (mouseTouch_ >= 0) in.touchBegin(mouseTouch_, p);
+                if (mouseTouch_ >= 0) beginTouch(mouseTouch_, p);
             } else if (!down && mouseTouch_ >= 0) {
-                in.touchEnd(mouseTouch_, p);
-                freeFinger(mouseTouch_);
+                endTouch(mouseTouch_, p);
                 mouseTouch_ = -1;
             }
             break;
@@ -173,12 +229,9 @@ void InputEvents::handle(const SDL_Event& e) {
                         (1.f - e.tfinger.y) * static_cast<float>(screen.height)};
             int slot = fingerSlot(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (slot < 0) break;
-            if (e.type == SDL_FINGERDOWN) in.touchBegin(slot, p);
+            if (e.type == SDL_FINGERDOWN) beginTouch(slot, p);
             else if (e.type == SDL_FINGERMOTION) in.touchMove(slot, p);
-            else {
-                in.touchEnd(slot, p);
-                freeFinger(slot);
-            }
+            else endTouch(slot, p);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {

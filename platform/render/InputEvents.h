@@ -2,6 +2,9 @@
 // Turns window-system events into the engine's input: keys, the mouse (also
 // as a touch, so on-screen sticks can be dragged with it), the wheel,
 // fingers and a gamepad. Screen points are pixels, origin bottom-left.
+//
+// A press and its release that arrive between two frames (a quick tap, a
+// scripted click) are spread over two frames, so the game sees the press.
 #include <array>
 #include <cstdint>
 
@@ -20,6 +23,9 @@ public:
     explicit InputEvents(Engine& engine) : engine_(engine) {}
 
     void handle(const SDL_Event& event);
+    // Call once per frame before its events: releases held back from the
+    // last frame go out now.
+    void newFrame();
     // Window points to drawable pixels (high-density displays).
     void setPixelScale(float x, float y) {
         scaleX_ = x;
@@ -34,6 +40,9 @@ public:
 private:
     enum Source : std::uint8_t { Keyboard = 1, Pad = 2 };
     void setKey(Key k, Source s, bool down);
+    void setButton(int button, bool down);
+    void beginTouch(int slot, glm::vec2 p);
+    void endTouch(int slot, glm::vec2 p);
     void updatePadAxes();
     int fingerSlot(std::int64_t sdlFinger, bool create);
     void freeFinger(int slot);
@@ -49,6 +58,12 @@ private:
     std::array<std::int64_t, kSlots> fingers_{};
     std::array<bool, kSlots> used_{};
     int mouseTouch_ = -1;  // slot of the touch the left mouse button is making
+
+    // What went down since the last frame, and releases held back for it.
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keyFresh_{}, keyHeldBack_{};
+    std::array<bool, 3> buttonFresh_{}, buttonHeldBack_{}, buttonDown_{};
+    std::array<bool, kSlots> touchFresh_{}, touchHeldBack_{};
+    std::array<glm::vec2, kSlots> touchEndAt_{};
 };
 
 }  // namespace engine

@@ -320,37 +320,49 @@ void Renderer::Impl::drawParticles(const glm::mat4& viewProj, const glm::vec3& c
         ParticleEffect* fx = ref.get();
         if (!fx || !fx->isActiveAndEnabled() || !fx->isPlaying() || fx->emissionRate <= 0) continue;
         const float time = fx->time(), rate = fx->emissionRate, life = std::max(0.01f, fx->startLifetime);
-        int last = static_cast<int>(std::floor(time * rate));
-        if (!fx->loop) last = std::min(last, static_cast<int>(std::ceil(fx->duration * rate)) - 1);
-        int first = std::max(0, static_cast<int>(std::ceil((time - life) * rate)));
-        first = std::max(first, last - std::clamp(fx->maxParticles, 0, 2000) + 1);
-        if (last < first) continue;
+        const int budget = std::clamp(fx->maxParticles, 0, 2000);
         GLuint tex = fx->texture.empty() ? 0 : texture(fx->texture);
         const float soft = tex ? 0.f : 8.f;  // untextured particles are soft round dots
         const glm::vec3 origin = fx->transform().position();
         const glm::vec3 up = fx->transform().up();
         const unsigned id = fx->gameObject().id();
-        addFlat(tex ? tex : whiteTexture, true);
-        for (int i = first; i <= last; ++i) {
-            const float age = time - static_cast<float>(i) / rate;
-            if (age < 0 || age >= life) continue;
+        const int play = fx->playCount();
+        int drawn = 0;
+        auto particle = [&](int i, float age) {
+            if (age < 0 || age >= life || drawn >= budget) return;
+            ++drawn;
             const float k = age / life;
-            glm::vec3 dir{unit(hashParticle(id, fx->playCount(), i, 1)) * 2 - 1,
-                          unit(hashParticle(id, fx->playCount(), i, 2)) * 2 - 1,
-                          unit(hashParticle(id, fx->playCount(), i, 3)) * 2 - 1};
+            glm::vec3 dir{unit(hashParticle(id, play, i, 1)) * 2 - 1, unit(hashParticle(id, play, i, 2)) * 2 - 1,
+                          unit(hashParticle(id, play, i, 3)) * 2 - 1};
             dir = glm::normalize(dir + up * 1.2f + glm::vec3(0, 1e-4f, 0));
             const glm::vec3 p = origin + dir * (fx->startSpeed * age) + fx->gravity * (0.5f * age * age);
             const float size = fx->startSize * (1.f - 0.4f * k) * 0.5f;
             glm::vec4 colour = fx->startColor;
             colour.a *= 1.f - k;
             const glm::vec3 rx = camRight * size, ry = camUp * size;
-            auto v = [&](float fx2, float fy) {
-                return FlatVertex{p + rx * fx2 + ry * fy, {fx2 * 0.5f + 0.5f, 0.5f - fy * 0.5f}, colour,
-                                  glm::vec4(fx2 * soft, fy * soft, soft, soft), soft};
+            auto v = [&](float sx, float sy) {
+                return FlatVertex{p + rx * sx + ry * sy, {sx * 0.5f + 0.5f, 0.5f - sy * 0.5f}, colour,
+                                  glm::vec4(sx * soft, sy * soft, soft, soft), soft};
             };
             FlatVertex a = v(-1, -1), b = v(-1, 1), c = v(1, 1), d = v(1, -1);
             flat.insert(flat.end(), {a, b, c, a, c, d});
+        };
+        addFlat(tex ? tex : whiteTexture, true);
+        if (fx->loop && fx->duration > 0) {
+            // The clock wraps every cycle; particles of earlier cycles are still in the air.
+            const int perCycle = std::max(1, static_cast<int>(std::ceil(fx->duration * rate)));
+            for (int i = 0; i < perCycle && drawn < budget; ++i)
+                for (int cycle = 0;; ++cycle) {
+                    float age = time - static_cast<float>(i) / rate + static_cast<float>(cycle) * fx->duration;
+                    if (age >= life) break;
+                    particle(i + cycle * perCycle, age);
+                }
+        } else {
+            const int last = std::min(static_cast<int>(std::floor(time * rate)),
+                                      static_cast<int>(std::ceil(fx->duration * rate)) - 1);
+            for (int i = std::max(0, last - budget + 1); i <= last; ++i) particle(i, time - static_cast<float>(i) / rate);
         }
+        stats->widgets += drawn > 0 ? 1 : 0;
     }
     flushFlat(viewProj, true);
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <malloc.h>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stb_image_write.h>
@@ -120,6 +122,15 @@ Window* Renderer::window() const { return window_.get(); }
 
 bool Renderer::Impl::init() {
     serial = g_serial.fetch_add(1);
+    // A software rasteriser (llvmpipe) takes and frees large vertex buffers
+    // on every draw; with glibc's defaults each one is a fresh mapping from
+    // the kernel, a third of the frame. Keeping freed memory around avoids it.
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        name && (std::string_view(name).find("llvmpipe") != std::string_view::npos ||
+                 std::string_view(name).find("softpipe") != std::string_view::npos)) {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
     if (!meshProgram.build("mesh", shaders::meshVertex().c_str(), shaders::meshFragment().c_str()) ||
         !skyProgram.build("sky", shaders::skyVertex().c_str(), shaders::skyFragment().c_str()) ||
         !waterProgram.build("water", shaders::waterVertex().c_str(), shaders::waterFragment().c_str()) ||
@@ -516,11 +527,12 @@ void Renderer::render() {
         int res = std::clamp(water->resolution, 8, 1024);
         if (res != I.waterResolution) I.buildWaterGrid(res);
         glm::vec3 origin = water->transform().position();
+        // Under the camera, where the grid is finest. The waves are computed
+        // where the vertices are, and only kept where the grid holds them
+        // well, so a sliding grid does not show.
         if (water->followCamera) {
-            // Snapped, so the grid does not swim over the waves as the camera moves.
-            float step = std::max(0.5f, water->size / static_cast<float>(res));
-            origin.x = std::floor(camPos.x / step) * step;
-            origin.z = std::floor(camPos.z / step) * step;
+            origin.x = camPos.x;
+            origin.z = camPos.z;
         }
         glm::vec4 a[4], b[4];
         auto waves = water->waves();

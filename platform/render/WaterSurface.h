@@ -25,7 +25,7 @@ class WaterSurface : public Component {
 public:
     float size = 1200;       // metres across
     int resolution = 128;    // grid cells per side
-    bool followCamera = true;  // the plane moves with the camera; the waves stay put
+    bool followCamera = true;  // the plane stays under the camera; the waves stay put
     float waveHeight = 0.35f;
     float waveLength = 14;
     float waveSpeed = 1;

@@ -87,8 +87,12 @@ void Window::makeCurrent() {
 void Window::syncScreen() {
     Screen& s = engine_.screen();
     if (s.fullScreen != fullScreen_) {
+        if (s.fullScreen) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
         if (SDL_SetWindowFullscreen(window_, s.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             log::error(std::string("Window: cannot switch full-screen mode: ") + SDL_GetError());
+        // Without a window manager nothing puts the old size back.
+        else if (!s.fullScreen && windowedWidth_ > 0)
+            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
         fullScreen_ = s.fullScreen;  // asked once; not retried every frame
     }
     int pw = 0, ph = 0, ww = 0, wh = 0;
@@ -104,6 +108,7 @@ void Window::syncScreen() {
 }
 
 bool Window::pumpEvents() {
+    events_.newFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_CONTROLLERDEVICEADDED) {

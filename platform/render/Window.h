@@ -62,6 +62,7 @@ private:
     int pixelWidth_ = 0, pixelHeight_ = 0;
     int samples_ = 0;
     bool fullScreen_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0;
     bool visible_ = true;
     bool closed_ = false;
     bool padSubsystem_ = false;

@@ -4,10 +4,12 @@
 // also checked for the model actually being on screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/models/BeachProps.h"
 #include "content/models/PersonModel.h"
@@ -27,6 +29,7 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+constexpr float kSandHeight = 0.25f;  // dry sand above the water line
 
 std::string shotDir() {
     const char* d = std::getenv("APEX_MODEL_SHOTS");
@@ -39,6 +42,7 @@ struct Stage {
     Engine e;
     Renderer* renderer = nullptr;
     Camera* camera = nullptr;
+    GameObject* sun = nullptr;
     WaterSurface* sea = nullptr;
 
     bool open() {
@@ -55,19 +59,25 @@ struct Stage {
     // Sun, sky, a sand beach on the +Z side sloping into the sea at waterLevel.
     void beach(float waterLevel = 0.f, bool withSea = true) {
         Engine::BuildScope scope(e);
-        auto& sun = e.createObject("Sun");
-        sun.addComponent<Light>();
-        sun.transform().setEulerAngles({48, -35, 0});
+        sun = &e.createObject("Sun");
+        sun->addComponent<Light>();
+        sun->transform().setEulerAngles({48, -35, 0});
         e.createObject("Settings").addComponent<RenderSettings>();
-        auto& sand = e.createObject("Sand");
-        auto& r = sand.addComponent<MeshRenderer>();
-        r.mesh = Mesh::plane({10, 10}, 1, 1);
-        r.material.color = {0.93f, 0.84f, 0.64f, 1};
-        r.material.texture = "sand";
-        r.material.textureScale = {12, 12};
-        sand.transform().setLocalScale({12, 1, 12});
-        sand.transform().setPosition({0, waterLevel + 0.02f, 58});
-        sand.transform().setEulerAngles({-2.f, 0, 0});
+        // Flat dry sand from z = 4 on, a slope down under the water before it.
+        auto sandPlane = [&](const char* name, glm::vec3 at, glm::vec3 size, float pitch) {
+            auto& o = e.createObject(name);
+            auto& r = o.addComponent<MeshRenderer>();
+            r.mesh = Mesh::plane({1, 1}, 1, 1);
+            r.material.color = {0.93f, 0.84f, 0.64f, 1};
+            r.material.texture = "sand";
+            r.material.textureScale = glm::vec2(size.x, size.z) * 0.25f;
+            o.transform().setLocalScale(size);
+            o.transform().setPosition(at);
+            o.transform().setEulerAngles({pitch, 0, 0});
+        };
+        sandPlane("Sand", {0, waterLevel + kSandHeight, 64}, {160, 1, 120}, 0);
+        sandPlane("Shore", {0, waterLevel + (kSandHeight - 0.7f) * 0.5f, -1}, {160, 1, 10.2f},
+                  -glm::degrees(std::atan((kSandHeight + 0.7f) / 10.f)));
         if (withSea) {
             auto& water = e.createObject("Sea");
             sea = &water.addComponent<WaterSurface>();
@@ -76,7 +86,10 @@ struct Stage {
         }
     }
 
+    // The sun shines from over the camera's shoulder.
     void look(glm::vec3 from, glm::vec3 at, float fov = 40) {
+        glm::vec3 d = at - from;
+        if (sun) sun->transform().setEulerAngles({50, glm::degrees(std::atan2(d.x, d.z)) - 30.f, 0});
         if (!camera) {
             Engine::BuildScope scope(e);
             camera = &e.createObject("Camera").addComponent<Camera>();
@@ -120,6 +133,17 @@ GameObject& shark(Engine& e, int n, glm::vec3 at, float yaw) {
     return root;
 }
 
+GameObject& person(Engine& e, bool female, int n, int state, glm::vec3 at, float yaw) {
+    Engine::BuildScope scope(e);
+    auto& root = e.createObject(std::string(female ? "Char_FeMale_" : "Char_Male_") + std::to_string(n));
+    root.setTag("Character");
+    root.addComponent<Animator>().setInteger("AnimCount", state);
+    root.transform().setPosition(at);
+    root.transform().setEulerAngles({0, yaw, 0});
+    apex::buildPersonModel(e, root, apex::personLook(female, n));
+    return root;
+}
+
 // Differs clearly from the plain background picture at that point.
 bool covered(const Renderer::Capture& with, const Renderer::Capture& without, glm::ivec2 p) {
     glm::u8vec4 a = with.at(p.x, p.y), b = without.at(p.x, p.y);
@@ -132,23 +156,27 @@ TEST(ModelLineup, FourSharksSideBySide) {
     Stage s;
     OPEN_OR_SKIP(s);
     s.beach(-30.f, false);
-    s.look({0, 2.5f, -15}, {0, 0, 0}, 42);
+    s.look({0, 1.f, -13.5f}, {0, 0, 0}, 42);
     s.frames(1);
     Renderer::Capture empty;
     ASSERT_TRUE(s.renderer->capture(empty));
 
-    const float xs[] = {-8.4f, -3.1f, 2.6f, 8.2f};
-    for (int n = 1; n <= 4; ++n) shark(s.e, n, {xs[n - 1], 0, 0}, 90);
+    // Lined up nose to tail along +X, a little apart.
+    const float xs[] = {-7.f, -2.85f, 1.7f, 6.1f};
+    std::vector<GameObject*> sharks;
+    for (int n = 1; n <= 4; ++n) sharks.push_back(&shark(s.e, n, {xs[n - 1], 0, 0}, 90));
     s.frames(3);
     s.shoot("sharks_side");
     Renderer::Capture c;
     ASSERT_TRUE(s.renderer->capture(c));
     for (float x : xs) EXPECT_TRUE(covered(c, empty, s.pixelOf({x, 0, 0}))) << x;
 
-    s.look({-6, 5.5f, 8}, {0, 0, 0}, 50);
+    // Coming at the camera, seen from a little above.
+    for (int n = 0; n < 4; ++n) sharks[static_cast<std::size_t>(n)]->transform().setEulerAngles({0, 195, 0});
+    s.look({0, 4.5f, -10}, {0, -0.3f, 0}, 50);
     s.frames(1);
     s.shoot("sharks_front");
-    s.look({0, 14, 0.5f}, {0, 0, 0}, 55);
+    s.look({0, 13, -2.5f}, {0, 0, 0.5f}, 50);
     s.frames(1);
     s.shoot("sharks_top");
 }
@@ -171,4 +199,77 @@ TEST(ModelLineup, SharkBiteAndLeap) {
     s.frames(20);  // half way through the leap
     s.look({1, 0.5f, -8}, {1, 0, 0}, 45);
     s.shoot("shark_leap");
+}
+
+TEST(ModelLineup, EveryoneOnTheBeach) {
+    Stage s;
+    OPEN_OR_SKIP(s);
+    s.beach();
+    s.look({0, 1.6f, 2.5f}, {0, 1.f, 9.f}, 45);
+    s.frames(1);
+    Renderer::Capture empty;
+    ASSERT_TRUE(s.renderer->capture(empty));
+    // Men in front, women behind, in idle, walking and running poses.
+    for (int n = 1; n <= 10; ++n)
+        person(s.e, false, n, 2 + (n - 1) % 3, {(static_cast<float>(n) - 5.5f) * 0.95f, kSandHeight, 9.f}, 180);
+    for (int n = 1; n <= 9; ++n)
+        person(s.e, true, n, 2 + n % 3, {(static_cast<float>(n) - 5.f) * 0.95f, kSandHeight, 11.f}, 180);
+    s.frames(20);
+    s.shoot("people_all");
+    Renderer::Capture c;
+    ASSERT_TRUE(s.renderer->capture(c));
+    EXPECT_TRUE(covered(c, empty, s.pixelOf({0.5f * 0.95f, kSandHeight + 1.2f, 9.f})));
+    s.look({-2.5f, 1.4f, 5.f}, {0, 0.9f, 9.5f}, 40);
+    s.frames(1);
+    s.shoot("people_close");
+}
+
+TEST(ModelLineup, EveryPose) {
+    Stage s;
+    OPEN_OR_SKIP(s);
+    s.beach();
+    // In the water the root stands on the water line; on land on the sand.
+    person(s.e, false, 1, 0, {-1.2f, 0, -8.f}, 160);
+    person(s.e, true, 2, 1, {1.2f, 0, -7.5f}, 100);
+    person(s.e, false, 3, 2, {-1.8f, kSandHeight, 6.f}, 200);
+    person(s.e, true, 4, 3, {-0.3f, kSandHeight, 6.f}, 120);
+    person(s.e, false, 6, 4, {1.3f, kSandHeight, 6.f}, 120);
+    person(s.e, true, 7, 5, {2.8f, kSandHeight, 5.5f}, 160);
+    s.frames(30);
+    s.look({0.f, 1.4f, -12.5f}, {0.f, 0.f, -7.f}, 45);
+    s.shoot("people_water");
+    s.look({0.5f, 1.5f, 1.8f}, {0.5f, 0.7f, 6.f}, 50);
+    s.frames(1);
+    s.shoot("people_land");
+}
+
+TEST(ModelLineup, BeachProps) {
+    Stage s;
+    OPEN_OR_SKIP(s);
+    s.beach();
+    const float y = kSandHeight;
+    apex::buildPalm(s.e, {-7, y, 12}, 20);
+    apex::buildPalm(s.e, {-4.5f, y, 15}, 140, 0.85f);
+    apex::buildPalm(s.e, {9, y, 14}, -60, 1.1f);
+    apex::buildUmbrella(s.e, {-2, y, 7}, 0, 1, 0);
+    apex::buildUmbrella(s.e, {2.5f, y, 8}, 30, 1, 1);
+    apex::buildTowel(s.e, {-1.2f, y, 6}, 10, 1, 0);
+    apex::buildTowel(s.e, {3.3f, y, 6.8f}, -15, 1, 2);
+    apex::buildDeckChair(s.e, {-3.2f, y, 6.2f}, 160, 1, 3);
+    apex::buildDeckChair(s.e, {1.5f, y, 6.5f}, 200, 1, 1);
+    apex::buildRocks(s.e, {6, y - 0.1f, 3.5f}, 0, 1, 0);
+    apex::buildRocks(s.e, {-8, -0.2f, 1.f}, 70, 0.8f, 1);
+    apex::buildSandCastle(s.e, {0.3f, y, 4.2f}, 200);
+    apex::buildLifeguardTower(s.e, {5.5f, y, 10}, 190);
+    apex::buildPier(s.e, {-12, 1.1f, 6}, 180, 1, 22);
+    apex::buildBuoy(s.e, {4, 0, -6}, 0);
+    apex::buildBuoy(s.e, {-3, 0, -9}, 0);
+    apex::buildTube(s.e, {1, 0, -2.5f}, 0, 1, 0);
+    apex::buildTube(s.e, {-1.8f, 0, -3.5f}, 0, 1, 2);
+    s.frames(10);
+    s.look({0, 3.2f, -11}, {0, 1.2f, 6}, 50);
+    s.shoot("beach_props");
+    s.look({-1, 1.2f, 1.5f}, {0.5f, 0.4f, 5.5f}, 45);
+    s.frames(1);
+    s.shoot("beach_props_close");
 }

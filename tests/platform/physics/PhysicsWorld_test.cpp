@@ -131,6 +131,27 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PhysicsContacts, TriggerOnABodyWithSolidsRidesAlong) {
+    GameObject& mover = box("Mover", {0, 0, 0});
+    mover.addComponent<SphereCollider>(glm::vec3(0.f), 2.f).setTrigger(true);  // a sense of smell
+    auto& rb = *mover.getComponent<RigidBody>();
+    rb.setUseGravity(false);
+    rb.setVelocity({0, 0, 5});
+    GameObject& wall = box("Wall", {0, 0, 10}, false);
+    auto& ml = mover.addComponent<ContactLog>();
+    auto& wl = wall.addComponent<ContactLog>();
+    steps(70);  // nose at 7.5, smell reaching 9
+    EXPECT_TRUE(ml.lines.empty());
+    // Rays pass through the trigger to the body's solid volume.
+    EXPECT_NEAR(world.raycast({0, 0, -10}, {0, 0, 1})->distance, 10 + mover.transform().position().z - 0.5f, 1e-3f);
+    steps(10);
+    EXPECT_EQ(ml.changes(), std::vector<std::string>{"enter Wall"});
+    steps(20);
+    EXPECT_EQ(ml.changes(), (std::vector<std::string>{"enter Wall", "begin Wall"}));
+    EXPECT_EQ(wl.changes(), (std::vector<std::string>{"enter Mover", "begin Mover"}));
+    EXPECT_NEAR(mover.transform().position().z, 9.f, 0.02f);
+}
+
 TEST_F(PhysicsContacts, StaticAndKinematicSolidsDoNotReportAgainstStatics) {
     GameObject& g = ground();
     GameObject& wall = box("Wall", {0, 0, 0}, false);  // overlapping the ground, both static

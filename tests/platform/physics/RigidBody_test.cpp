@@ -247,6 +247,9 @@ TEST_F(PhysicsBodies, RestingBodyFallsAsleepAndWakesWhenPushed) {
     auto& rb = *b.getComponent<RigidBody>();
     steps(200);
     EXPECT_TRUE(rb.isSleeping());
+    auto& log = b.addComponent<ContactLog>();
+    steps(5);
+    EXPECT_EQ(log.lines, std::vector<std::string>(5, "stay Ground")) << "asleep, still touching";
     rb.addForce({0, 0, 50}, ForceMode::Impulse);
     EXPECT_FALSE(rb.isSleeping());
     steps(5);

@@ -62,7 +62,11 @@ struct Events {
         ev.cbutton.button = b;
         in.handle(ev);
     }
-    void frame() { e.input().beginFrame(); }
+    // As the window does it: the engine's frame, then the next frame's events.
+    void frame() {
+        e.input().beginFrame();
+        in.newFrame();
+    }
 };
 
 }  // namespace
@@ -92,6 +96,29 @@ TEST(InputEvents, KeysMapToTheGameKeys) {
     ev.key(SDLK_q, true);  // not a game key
     ev.frame();
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) EXPECT_FALSE(ev.e.input().key(static_cast<Key>(k)));
+}
+
+TEST(InputEvents, APressAndReleaseBetweenFramesStillShowsThePress) {
+    Events ev;
+    Input& in = ev.e.input();
+    ev.key(SDLK_SPACE, true);
+    ev.key(SDLK_SPACE, false);
+    ev.mouseButton(true, 10, 10);
+    ev.mouseButton(false, 12, 10);
+    ev.frame();
+    EXPECT_TRUE(in.keyDown(Key::Space));
+    EXPECT_TRUE(in.mouseButtonDown(0));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
+    ev.frame();
+    EXPECT_TRUE(in.keyUp(Key::Space));
+    EXPECT_TRUE(in.mouseButtonUp(0));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(in.touches()[0].position, glm::vec2(12, 589));
+    ev.frame();
+    EXPECT_FALSE(in.key(Key::Space));
+    EXPECT_EQ(in.touchCount(), 0);
 }
 
 TEST(InputEvents, F11FlipsFullScreenAndCloseQuits) {

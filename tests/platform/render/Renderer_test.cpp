@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/media/ParticleEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextLabel3D.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -375,4 +377,43 @@ TEST(Renderer, WithoutAWindowNothingIsDrawn) {
     EXPECT_FALSE(r.capture(c));
     EXPECT_NE(r.screenshot("/tmp/never.png"), "");
     EXPECT_EQ(r.stats().drawCalls, 0);
+}
+
+TEST(Renderer, LabelsAndParticlesDrawWhereTheirObjectsAre) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    ParticleEffect* fx;
+    {
+        Engine::BuildScope scope(d.e);
+        auto& cam = d.e.createObject("Camera");
+        d.camera = &cam.addComponent<Camera>();
+        d.camera->clearFlags = Camera::Clear::SolidColor;
+        d.camera->clearColor = {0, 0, 0, 1};
+        auto& label = d.e.createObject("Label");
+        auto& l = label.addComponent<TextLabel3D>();
+        l.text = "+100";
+        l.characterSize = 1.5f;
+        label.transform().setPosition({-2, 0, 8});
+        auto& splash = d.e.createObject("Splash");
+        fx = &splash.addComponent<ParticleEffect>();
+        fx->loop = true;
+        fx->startSpeed = 0.5f;
+        fx->startSize = 0.6f;
+        splash.transform().setPosition({2.5f, 0, 8});
+    }
+    for (int i = 0; i < 15; ++i) d.e.runFrame(1.f / 30);
+    auto brightAround = [&](const Renderer::Capture& c, glm::vec3 at) {
+        glm::ivec2 p = d.pixelOf(at);
+        int n = 0;
+        for (int y = p.y - 30; y <= p.y + 30; ++y)
+            for (int x = p.x - 40; x <= p.x + 40; ++x) n += c.at(x, y).r > 150;
+        return n;
+    };
+    Renderer::Capture on = d.shot();
+    EXPECT_GT(brightAround(on, {-2, 0, 8}), 40);
+    EXPECT_GT(brightAround(on, {2.5f, 0, 8}), 40);
+    fx->stop();
+    Renderer::Capture off = d.shot();
+    EXPECT_EQ(brightAround(off, {2.5f, 0, 8}), 0);
+    EXPECT_GT(brightAround(off, {-2, 0, 8}), 40);
 }

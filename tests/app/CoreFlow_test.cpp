@@ -1,0 +1,143 @@
+// One played session through the automation driver: a career level completed
+// by touching every target, a timer-attack level that runs out of time, is
+// revived once and then fails, and the coins and the unlocked level in the
+// store afterwards.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "content/GamePlayScene.h"
+#include "game/core/StaticVariables.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/tween/Tweener.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class CoreFlow : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    std::unique_ptr<engine::KeyValueStore> store;
+    std::unique_ptr<engine::Engine> e;
+    std::unique_ptr<apex::Driver> driver;
+    engine::log::Capture log;
+
+    void SetUp() override {
+        engine::log::setConsoleEnabled(false);
+        std::string error;
+        store = engine::KeyValueStore::open(dir.path(), &error);
+        ASSERT_TRUE(store) << error;
+        e = std::make_unique<engine::Engine>();
+        e->setStore(store.get());
+        e->setDebugInput(true);
+        e->addSystem<engine::PhysicsWorld>(*e);
+        e->addSystem<engine::UiSystem>(*e);
+        e->addSystem<engine::Tweener>();
+        apex::registerCoreContent(*e);
+        apex::StaticVariables::ResetInMemory();
+        apex::DriverHooks hooks;
+        auto* ui = engine::UiSystem::of(*e);
+        hooks.click = [ui](const std::string& n) { return ui->clickNamed(n); };
+        hooks.press = [ui](const std::string& n) { return ui->pressNamed(n); };
+        hooks.release = [ui](const std::string& n) { return ui->releaseNamed(n); };
+        // The player's shark swims onto the named object.
+        hooks.touch = [this](const std::string& n) -> std::string {
+            engine::GameObject* target = e->find(n);
+            engine::GameObject* shark = e->findWithTag("Player");
+            if (!target || !shark) return "touch " + n + ": no such object or no shark";
+            shark->transform().setPosition(target->transform().position());
+            return "";
+        };
+        driver = std::make_unique<apex::Driver>(*e, 60, hooks);
+    }
+    void TearDown() override {
+        driver.reset();
+        e.reset();
+        apex::StaticVariables::ResetInMemory();
+    }
+
+    void run(const std::string& script) {
+        std::istringstream in(script);
+        for (std::string line; std::getline(in, line);) {
+            std::string error;
+            ASSERT_TRUE(driver->execute(line, error)) << line << ": " << error;
+        }
+    }
+    nlohmann::json state() { return nlohmann::json::parse(driver->stateJson()); }
+    nlohmann::json dumpStore() {
+        testing::internal::CaptureStdout();
+        std::string error;
+        EXPECT_TRUE(driver->execute("dump store", error)) << error;
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("store ", 0), 0u) << out;
+        return nlohmann::json::parse(out.substr(6));
+    }
+};
+
+}  // namespace
+
+TEST_F(CoreFlow, CompleteOneLevelThenFailOneByTimeAfterARevive) {
+    // Career level 1: three people and a star.
+    run("store set-int SelectedLevelA 1\n"
+        "scene GamePlay_Surface\n"
+        "frames 1\n"
+        "click Btn_Help\n"
+        "touch Target_Human_1\nframes 2\n"
+        "touch Target_Human_2\nframes 2\n"
+        "touch Target_Human_3\nframes 2\n");
+    auto s = state();
+    EXPECT_EQ(s["LevelInfo"]["_iTargetDoneCount"], 3);
+    EXPECT_EQ(s["InGameUIHandler"]["Text_TotalTargetCount"], "3 / 4");
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
+    run("touch Target_Star_1\nframes 2\n");
+    EXPECT_EQ(state()["GameManager"]["m_GameState"], "LC");
+    run("wait 4.5\n");  // page at 2 s, paid at 3 s, counted up by 4 s
+    s = state();
+    EXPECT_EQ(s["InGameUIHandler"]["Obj_LC"], true);
+    const int firstReward = s["InGameUIHandler"]["mi_TotalReward"];
+    EXPECT_GE(firstReward, 300 + 51);  // level 1, and no time left on a career clock
+    EXPECT_LE(firstReward, 300 + 100);
+    auto saved = dumpStore();
+    EXPECT_EQ(saved["TotalCoinsA"], firstReward);
+    EXPECT_EQ(saved["UnlockedLevelsA"], 2);
+    EXPECT_EQ(saved["HelpDone"], 1);
+
+    // The menu picks timer attack; level 1 again, this time against its 90 s.
+    apex::StaticVariables::m_GameMode = apex::e_GameMode::TimerAttack;
+    run("scene GamePlay_Surface\n"
+        "wait 89.5\n");
+    s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
+    EXPECT_EQ(s["InGameUIHandler"]["mg_TimerPanel"], true);
+    run("wait 1\n");
+    s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "Revive");
+    EXPECT_EQ(s["GameManager"]["_isTimeBasedLF"], true);
+    EXPECT_EQ(s["InGameUIHandler"]["mg_ReviveObj"], true);
+    run("wait 2\nkey t tap\nframes 2\n");  // revived by time: 30 s more
+    s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
+    EXPECT_EQ(s["InGameUIHandler"]["mg_ReviveObj"], false);
+    EXPECT_NEAR(s["TimerHandler"]["TimeInSec"].get<double>(), 30.0, 0.05);
+    run("wait 30.5\n");
+    EXPECT_EQ(state()["GameManager"]["m_GameState"], "Revive");
+    run("wait 5.6\n");  // nobody watches a video this time
+    s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "LF");
+    EXPECT_EQ(s["InGameUIHandler"]["Obj_LF"], true);
+    run("wait 1.2\n");
+    saved = dumpStore();
+    EXPECT_EQ(saved["TotalCoinsA"], firstReward + 50);
+    EXPECT_EQ(saved["UnlockedLevelsA"], 2);
+    EXPECT_FALSE(saved.contains("UnlockedLevelsB"));  // a failure unlocks nothing
+    EXPECT_EQ(log.count("<color=magenta>---- STATE :::: LC</color>"), 1);
+    EXPECT_EQ(log.count("<color=magenta>---- STATE :::: LF</color>"), 1);
+}
