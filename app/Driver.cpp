@@ -48,6 +48,18 @@ std::string rest(const std::string& line, int skip) {
     return line.substr(pos, end - pos + 1);
 }
 
+// '#' starts a comment at the start of a line or when a blank follows it;
+// "#Character" is an argument (touch #TAG).
+std::string stripComment(const std::string& raw) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '#') continue;
+        const bool lineStart = raw.find_first_not_of(" \t") == i;
+        const bool blankAfter = i + 1 == raw.size() || raw[i + 1] == ' ' || raw[i + 1] == '\t' || raw[i + 1] == '\r';
+        if (lineStart || blankAfter) return raw.substr(0, i);
+    }
+    return raw;
+}
+
 void printLine(const std::string& s) {
     std::fputs(s.c_str(), stdout);
     std::fputc('\n', stdout);
@@ -82,7 +94,7 @@ int Driver::run(std::istream& script) {
 }
 
 bool Driver::execute(const std::string& raw, std::string& error) {
-    std::string line = raw.substr(0, raw.find('#'));
+    std::string line = stripComment(raw);
     auto w = words(line);
     if (w.empty()) return true;
     const std::string& cmd = w[0];

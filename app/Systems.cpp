@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "game/shark/SharkControlls_New.h"
+#include "game/shark/Virtualjoystick.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/Navigation.h"
@@ -80,6 +83,36 @@ DriverHooks makeDriverHooks(engine::Engine& engine, Backend& backend) {
         hooks.press = [&engine](const std::string& n) { return engine::UiSystem::of(engine)->pressNamed(n); };
         hooks.release = [&engine](const std::string& n) { return engine::UiSystem::of(engine)->releaseNamed(n); };
     }
+    hooks.stick = [&engine](float x, float y) -> std::string {
+        auto* stick = engine.findComponent<apex::Virtualjoystick>();
+        if (!stick) return "stick: there is no on-screen stick in this scene";
+        stick->pressAt(x, y);
+        return "";
+    };
+    hooks.stickRelease = [&engine]() -> std::string {
+        auto* stick = engine.findComponent<apex::Virtualjoystick>();
+        if (!stick) return "stick release: there is no on-screen stick in this scene";
+        stick->releaseStick();
+        return "";
+    };
+    // The player's shark touches the first active object of that name (or
+    // "#TAG": of that tag) whose volume is on, as a physics contact would.
+    hooks.touch = [&engine](const std::string& what) -> std::string {
+        apex::SharkControlls_New* shark = apex::SharkControlls_New::_instance;
+        if (!shark || !shark->isActiveAndEnabled()) return "touch " + what + ": there is no player shark in this scene";
+        const bool byTag = !what.empty() && what[0] == '#';
+        const std::string key = byTag ? what.substr(1) : what;
+        for (auto& o : engine.objects()) {
+            if (o->removed() || !o->activeInHierarchy() || o.get() == &shark->gameObject()) continue;
+            if ((byTag ? o->tag() : o->name()) != key) continue;
+            auto* volume = o->getComponent<engine::Collider>();
+            if (!volume || !volume->isActiveAndEnabled()) continue;
+            shark->touchObject(*o);
+            return "";
+        }
+        return "touch: no active object " + std::string(byTag ? "tagged '" + key + "'" : "named '" + key + "'") +
+               " with its volume on";
+    };
     hooks.dumpObjects = [&engine] {
         nlohmann::json list = nlohmann::json::array();
         for (auto& o : engine.objects()) {

@@ -4,7 +4,6 @@
 // should not touch the heap.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -84,10 +83,10 @@ void buildScene(Engine& e, long models, bool moving, bool boxesOnly) {
 }
 
 void renderFrames(benchmark::State& state, bool moving, bool boxesOnly) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     Engine e;
     std::string why;
-    auto window = Window::open(e, {"bench", 1280, 720, false, false, 0}, &why);
+    // 4x multisampling, as the game runs.
+    auto window = Window::open(e, {.width = 1280, .height = 720, .vsync = false, .offscreen = true}, &why);
     if (!window) {
         state.SkipWithError(("no OpenGL context: " + why).c_str());
         return;

@@ -105,6 +105,7 @@ void buildLevel(engine::Engine& e, const LevelLayout& L, GameObject& root, GameM
             if (!o) continue;  // the engine has said which template is missing
             o->setParent(&group, true);
             o->setName(kTargetNames[g] + std::to_string(++n));
+            if (t.state >= 0) o->sendMessage("SetBehaviorState", t.state);
         }
     }
     info.mg_HumansObj = groups[static_cast<std::size_t>(LayoutGroup::People)];

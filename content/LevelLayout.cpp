@@ -36,6 +36,16 @@ bool readVec3(const json& j, glm::vec3& out) {
     return true;
 }
 
+bool peopleStateFrom(const std::string& s, e_PeopleBehaviorState& out) {
+    static const std::pair<const char*, e_PeopleBehaviorState> names[] = {
+        {"SwimIdle", e_PeopleBehaviorState::SwimIdle}, {"Swim", e_PeopleBehaviorState::Swim},
+        {"Idle", e_PeopleBehaviorState::Idle},         {"Walk", e_PeopleBehaviorState::Walk},
+        {"Run", e_PeopleBehaviorState::Run},           {"Dead", e_PeopleBehaviorState::Dead}};
+    for (auto& [name, value] : names)
+        if (s == name) return out = value, true;
+    return false;
+}
+
 bool readTarget(const json& j, const char* fallbackTemplate, PlacedTarget& out) {
     out.templateName = fallbackTemplate;
     if (j.is_array()) return readVec3(j, out.position);
@@ -45,6 +55,11 @@ bool readTarget(const json& j, const char* fallbackTemplate, PlacedTarget& out) 
         out.templateName = j["template"].get<std::string>();
     }
     if (j.contains("rotation") && !readVec3(j["rotation"], out.rotation)) return false;
+    if (j.contains("state")) {
+        e_PeopleBehaviorState state;
+        if (!j["state"].is_string() || !peopleStateFrom(j["state"].get<std::string>(), state)) return false;
+        out.state = static_cast<int>(state);
+    }
     return true;
 }
 
@@ -54,16 +69,6 @@ bool objectTypeFrom(const std::string& s, e_ObjectType& out) {
                                                                  {"Boats", e_ObjectType::Boats},
                                                                  {"Stars", e_ObjectType::Stars},
                                                                  {"Scuba", e_ObjectType::Scuba}};
-    for (auto& [name, value] : names)
-        if (s == name) return out = value, true;
-    return false;
-}
-
-bool peopleStateFrom(const std::string& s, e_PeopleBehaviorState& out) {
-    static const std::pair<const char*, e_PeopleBehaviorState> names[] = {
-        {"SwimIdle", e_PeopleBehaviorState::SwimIdle}, {"Swim", e_PeopleBehaviorState::Swim},
-        {"Idle", e_PeopleBehaviorState::Idle},         {"Walk", e_PeopleBehaviorState::Walk},
-        {"Run", e_PeopleBehaviorState::Run},           {"Dead", e_PeopleBehaviorState::Dead}};
     for (auto& [name, value] : names)
         if (s == name) return out = value, true;
     return false;

@@ -23,6 +23,7 @@ struct PlacedTarget {
     std::string templateName;
     glm::vec3 position{0.f};
     glm::vec3 rotation{0.f};  // Euler degrees
+    int state = -1;           // a person's starting state (e_PeopleBehaviorState); -1: the template's own
 };
 
 struct SpawnerLayout {

@@ -2,6 +2,7 @@
 
 #include "content/DemoScene.h"
 #include "content/GamePlayScene.h"
+#include "content/GamePlayWorld.h"
 #include "game/menus/Sound_Manager.h"
 #include "platform/core/Engine.h"
 
@@ -9,7 +10,7 @@ namespace apex {
 
 void registerGame(engine::Engine& engine) {
     registerDemoScene(engine);
-    registerCoreContent(engine);
+    registerGamePlayWorld(engine);
     // Lives for the whole run, through every scene change.
     createSoundManager(engine);
 }

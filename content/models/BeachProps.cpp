@@ -115,12 +115,12 @@ GameObject& buildPalm(Engine& e, glm::vec3 position, float yaw, float scale) {
     GameObject& root = propRoot(e, "Palm", position, yaw, scale);
     addPart(e, root, "Trunk", trunkMesh(), glm::vec3(1.f), {0, 0, 0});
     const glm::vec3 top(0, 5.6f, 0.22f * 5.6f);
-    addPart(e, root, "Crown", Mesh::sphere(0.5f, 12, 8), {0.36f, 0.3f, 0.16f}, top + glm::vec3(0, 0.05f, 0), {0, 0, 0},
+    addPart(e, root, "Crown", modelkit::ball(), {0.36f, 0.3f, 0.16f}, top + glm::vec3(0, 0.05f, 0), {0, 0, 0},
             {0.42f, 0.36f, 0.42f});
     // Coconuts hang under the crown.
     const glm::vec3 nuts[] = {{0.18f, -0.2f, 0.1f}, {-0.16f, -0.22f, 0.12f}, {0.02f, -0.24f, -0.17f}, {-0.05f, -0.3f, 0.2f}};
     for (glm::vec3 n : nuts)
-        addPart(e, root, "Coconut", Mesh::sphere(0.5f, 12, 8), {0.38f, 0.26f, 0.12f}, top + n, {0, 0, 0},
+        addPart(e, root, "Coconut", modelkit::ball(), {0.38f, 0.26f, 0.12f}, top + n, {0, 0, 0},
                 glm::vec3(0.22f));
     Mesh frond = modelkit::cachedMesh("palm-frond", [] { return modelkit::frondMesh(18); });
     const int fronds = 9;
@@ -148,14 +148,14 @@ GameObject& buildUmbrella(Engine& e, glm::vec3 position, float yaw, float scale,
     const glm::vec3* c = pair(colors);
     // Leaning a little, as umbrellas pushed into sand do.
     GameObject& pole = addPivot(e, root, "Pole", {0, 0, 0}, {0, 0, 7});
-    addPart(e, pole, "Stick", Mesh::cylinder(), kWhite, {0, 1.15f, 0}, {0, 0, 0}, {0.05f, 1.15f, 0.05f});
+    addPart(e, pole, "Stick", modelkit::rod(), kWhite, {0, 1.15f, 0}, {0, 0, 0}, {0.05f, 1.15f, 0.05f});
     Mesh canopy = modelkit::cachedMesh("umbrella-" + std::to_string(((colors % 4) + 4) % 4), [c] {
         return modelkit::stripedCone(1.25f, 0.45f, 8, 3, glm::vec4(c[0], 1), glm::vec4(c[1], 1), false);
     });
     GameObject& top = addPart(e, pole, "Canopy", canopy, glm::vec3(1.f), {0, 2.05f, 0});
     setDoubleSided(top);
-    addPart(e, pole, "Finial", Mesh::sphere(0.5f, 10, 6), kWhite, {0, 2.52f, 0}, {0, 0, 0}, glm::vec3(0.08f));
-    addPart(e, root, "Mound", Mesh::sphere(0.5f, 12, 6), kSand, {0, -0.02f, 0}, {0, 0, 0}, {0.34f, 0.1f, 0.34f});
+    addPart(e, pole, "Finial", modelkit::ball(), kWhite, {0, 2.52f, 0}, {0, 0, 0}, glm::vec3(0.08f));
+    addPart(e, root, "Mound", modelkit::ball(), kSand, {0, -0.02f, 0}, {0, 0, 0}, {0.34f, 0.1f, 0.34f});
     return finishSmall(root);
 }
 
@@ -178,7 +178,7 @@ GameObject& buildDeckChair(Engine& e, glm::vec3 position, float yaw, float scale
     GameObject& root = propRoot(e, "DeckChair", position, yaw, scale);
     const glm::vec3* c = pair(colors);
     int k = ((colors % 4) + 4) % 4;
-    Mesh box = Mesh::box();
+    Mesh box = modelkit::block();
     Mesh canvas = modelkit::cachedMesh("deckchair-" + std::to_string(k), [c] {
         glm::vec4 a(c[0], 1), b(c[1], 1);
         return modelkit::stripedSlab({0.5f, 0.015f, 1.f}, {a, b}, 5);
@@ -229,12 +229,12 @@ GameObject& buildBuoy(Engine& e, glm::vec3 position, float yaw, float scale) {
     auto& floater = body.addComponent<FloatOnWater>();
     floater.draft = 0.15f;
     floater.phase = position.x * 0.7f + position.z * 0.3f;
-    Mesh cyl = Mesh::cylinder();
-    addPart(e, body, "Hull", Mesh::sphere(0.5f, 16, 10), kRed, {0, 0.05f, 0}, {0, 0, 0}, {0.9f, 0.7f, 0.9f});
+    Mesh cyl = modelkit::rod();
+    addPart(e, body, "Hull", modelkit::ball(), kRed, {0, 0.05f, 0}, {0, 0, 0}, {0.9f, 0.7f, 0.9f});
     addPart(e, body, "Band", cyl, kWhite, {0, 0.42f, 0}, {0, 0, 0}, {0.62f, 0.1f, 0.62f});
-    addPart(e, body, "Top", Mesh::cone(0.5f, 1.f, 16), kRed, {0, 0.78f, 0}, {0, 0, 0}, {0.56f, 0.55f, 0.56f});
+    addPart(e, body, "Top", modelkit::spike(), kRed, {0, 0.78f, 0}, {0, 0, 0}, {0.56f, 0.55f, 0.56f});
     addPart(e, body, "Mast", cyl, {0.2f, 0.2f, 0.22f}, {0, 1.25f, 0}, {0, 0, 0}, {0.05f, 0.22f, 0.05f});
-    GameObject& lamp = addPart(e, body, "Lamp", Mesh::sphere(0.5f, 10, 6), {1.f, 0.85f, 0.2f}, {0, 1.5f, 0}, {0, 0, 0},
+    GameObject& lamp = addPart(e, body, "Lamp", modelkit::ball(), {1.f, 0.85f, 0.2f}, {0, 1.5f, 0}, {0, 0, 0},
                                glm::vec3(0.14f));
     lamp.getComponent<engine::MeshRenderer>()->material.emissive = {0.6f, 0.45f, 0.05f};
     return finishSmall(root);
@@ -247,7 +247,7 @@ GameObject& buildPier(Engine& e, glm::vec3 position, float yaw, float scale, flo
         length = 16.f;
     }
     GameObject& root = propRoot(e, "Pier", position, yaw, scale);
-    Mesh box = Mesh::box();
+    Mesh box = modelkit::block();
     const float width = 2.6f, plank = 0.24f, gap = 0.035f;
     const int planks = static_cast<int>(length / (plank + gap));
     for (int i = 0; i < planks; ++i) {
@@ -264,7 +264,7 @@ GameObject& buildPier(Engine& e, glm::vec3 position, float yaw, float scale, flo
         addPart(e, root, "MidRail", box, kWood, {s * (width * 0.5f - 0.04f), 0.5f, length * 0.5f}, {0, 0, 0},
                 {0.05f, 0.05f, length});
     }
-    Mesh post = Mesh::cylinder(0.5f, 2.f, 12);
+    Mesh post = modelkit::rod();
     for (float z = 0.4f; z < length; z += 2.6f)
         for (float s : {-1.f, 1.f}) {
             addPart(e, root, "Pile", post, kDarkWood, {s * (width * 0.5f - 0.05f), -2.f, z}, {0, 0, 0}, {0.22f, 2.1f, 0.22f});
@@ -276,7 +276,7 @@ GameObject& buildPier(Engine& e, glm::vec3 position, float yaw, float scale, flo
 GameObject& buildLifeguardTower(Engine& e, glm::vec3 position, float yaw, float scale) {
     Engine::BuildScope scope(e);
     GameObject& root = propRoot(e, "LifeguardTower", position, yaw, scale);
-    Mesh box = Mesh::box();
+    Mesh box = modelkit::block();
     const float deck = 2.3f, half = 1.0f;
     const glm::vec3 hutRed{0.86f, 0.2f, 0.16f}, trim{0.96f, 0.96f, 0.94f}, roofBlue{0.16f, 0.42f, 0.7f};
     for (float sx : {-1.f, 1.f})
@@ -313,7 +313,7 @@ GameObject& buildLifeguardTower(Engine& e, glm::vec3 position, float yaw, float 
         return modelkit::torusMesh(0.5f, 0.15f, 32, 8, 8, glm::vec4(kRed, 1), glm::vec4(kWhite, 1));
     });
     addPart(e, root, "Lifebuoy", ring, glm::vec3(1.f), {0.8f, deck + 1.15f, 0.7f}, {90, 0, 0}, glm::vec3(0.55f));
-    addPart(e, root, "FlagPole", Mesh::cylinder(0.5f, 2.f, 8), kWhite, {0.9f, deck + 2.35f, -0.9f}, {0, 0, 0},
+    addPart(e, root, "FlagPole", modelkit::rod(), kWhite, {0.9f, deck + 2.35f, -0.9f}, {0, 0, 0},
             {0.05f, 0.9f, 0.05f});
     Mesh flag = modelkit::cachedMesh("flag", [] {
         return modelkit::finMesh({{0, 0}, {0, 0.45f}, {-0.7f, 0.3f}, {-0.72f, 0.05f}}, {0, 0.2f}, 0.01f, 0.01f);
@@ -338,7 +338,7 @@ GameObject& buildTube(Engine& e, glm::vec3 position, float yaw, float scale, int
     floater.draft = 0.06f;
     floater.phase = position.x * 0.5f - position.z * 0.4f;
     addPart(e, body, "Ring", ring, glm::vec3(1.f), {0, 0, 0});
-    addPart(e, body, "Valve", Mesh::cylinder(0.5f, 2.f, 8), {0.95f, 0.95f, 0.95f}, {0.59f, 0.03f, 0}, {0, 0, 90},
+    addPart(e, body, "Valve", modelkit::rod(), {0.95f, 0.95f, 0.95f}, {0.59f, 0.03f, 0}, {0, 0, 90},
             {0.05f, 0.03f, 0.05f});
     return finishSmall(root);
 }
@@ -346,9 +346,9 @@ GameObject& buildTube(Engine& e, glm::vec3 position, float yaw, float scale, int
 GameObject& buildSandCastle(Engine& e, glm::vec3 position, float yaw, float scale) {
     Engine::BuildScope scope(e);
     GameObject& root = propRoot(e, "SandCastle", position, yaw, scale);
-    Mesh box = Mesh::box();
-    Mesh tower = Mesh::cylinder(0.5f, 2.f, 14);
-    Mesh roof = Mesh::cone(0.5f, 1.f, 14);
+    Mesh box = modelkit::block();
+    Mesh tower = modelkit::rod();
+    Mesh roof = modelkit::spike();
     auto sandy = [](GameObject& o) {
         auto* r = o.getComponent<engine::MeshRenderer>();
         r->material.texture = "sand";
@@ -374,7 +374,7 @@ GameObject& buildSandCastle(Engine& e, glm::vec3 position, float yaw, float scal
     sandy(addPart(e, root, "Keep", tower, dry, {0, 0.42f, 0}, {0, 0, 0}, {0.42f, 0.42f, 0.42f}));
     sandy(addPart(e, root, "KeepTop", roof, wet, {0, 1.0f, 0}, {0, 0, 0}, {0.5f, 0.34f, 0.5f}));
     addPart(e, root, "Gate", box, {0.35f, 0.28f, 0.2f}, {0, 0.2f, w + 0.052f}, {0, 0, 0}, {0.16f, 0.2f, 0.01f});
-    addPart(e, root, "FlagStick", Mesh::cylinder(0.5f, 2.f, 6), {0.9f, 0.9f, 0.88f}, {0, 1.3f, 0}, {0, 0, 0},
+    addPart(e, root, "FlagStick", modelkit::rod(), {0.9f, 0.9f, 0.88f}, {0, 1.3f, 0}, {0, 0, 0},
             {0.015f, 0.2f, 0.015f});
     Mesh flag = modelkit::cachedMesh("pennant", [] {
         return modelkit::finMesh({{0, 0}, {0, 0.12f}, {-0.2f, 0.06f}}, {0, 0.06f}, 0.006f, 0.006f);

@@ -118,6 +118,12 @@ Bounds modelBounds(const GameObject& root, bool includeInactive) {
     return b;
 }
 
+Mesh ball() { return Mesh::sphere(0.5f, 16, 12); }
+Mesh rod() { return Mesh::cylinder(0.5f, 2.f, 12); }
+Mesh pill() { return Mesh::capsule(0.5f, 2.f, 12, 4); }
+Mesh spike() { return Mesh::cone(0.5f, 1.f, 12); }
+Mesh block() { return Mesh::box(); }
+
 Mesh cachedMesh(const std::string& key, const std::function<Mesh()>& make) {
     static std::map<std::string, Mesh> cache;
     auto it = cache.find(key);
@@ -210,6 +216,29 @@ Mesh sweptBody(int rings, int segments, const std::function<Section(float)>& sec
     }
     if (pole.front()) v[ringStart.front()].normal = {0, 0, dir};
     if (pole.back()) v[ringStart.back()].normal = {0, 0, -dir};
+    // Ring normals from the shape itself rather than the triangles, so two
+    // bodies swept from one shape meet without a crease where they join.
+    const float h = 1e-3f;
+    for (int i = 0; i <= rings; ++i) {
+        if (pole[static_cast<std::size_t>(i)]) continue;
+        float u = static_cast<float>(i) / static_cast<float>(rings);
+        Section a0 = sectionAt(std::max(0.f, u - h)), a1 = sectionAt(u + h);
+        float dz = a1.z - a0.z;
+        if (std::abs(dz) < 1e-7f) continue;
+        float dw = (a1.halfWidth - a0.halfWidth) / dz, dh = (a1.halfHeight - a0.halfHeight) / dz,
+              dc = (a1.centerY - a0.centerY) / dz;
+        const Section& s = sections[static_cast<std::size_t>(i)];
+        for (std::uint32_t j = 0; j < seg; ++j) {
+            float a = kTwoPi * static_cast<float>(j) / static_cast<float>(segments);
+            glm::vec3 along(std::cos(a) * s.halfWidth, -std::sin(a) * s.halfHeight, 0);
+            glm::vec3 down(std::sin(a) * dw, dc + std::cos(a) * dh, 1);
+            glm::vec3 n = glm::cross(along, down);
+            glm::vec3 radial(std::sin(a) * s.halfHeight, std::cos(a) * s.halfWidth, 0);
+            if (glm::dot(n, radial) < 0) n = -n;
+            float len = glm::length(n);
+            if (len > 1e-9f) v[ringStart[static_cast<std::size_t>(i)] + j].normal = n / len;
+        }
+    }
     return Mesh::custom(std::move(v), std::move(idx));
 }
 

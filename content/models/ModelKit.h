@@ -51,6 +51,15 @@ Bounds modelBounds(const engine::GameObject& root, bool includeInactive = false)
 
 // ----- meshes
 
+// The unit shapes most parts are scaled from; one mesh each, so parts of any
+// size share a draw call: a sphere of diameter 1, a cylinder and a capsule of
+// radius 0.5 and height 2, a cone of radius 0.5 and height 1, a unit cube.
+engine::Mesh ball();
+engine::Mesh rod();
+engine::Mesh pill();
+engine::Mesh spike();
+engine::Mesh block();
+
 // A mesh made once per key and shared afterwards.
 engine::Mesh cachedMesh(const std::string& key, const std::function<engine::Mesh()>& make);
 

@@ -59,19 +59,16 @@ PersonLook woman(int skin, glm::vec3 hair, HairStyle style, TopStyle top, glm::v
     return k;
 }
 
-Mesh sphere() { return Mesh::sphere(0.5f, 16, 12); }
-Mesh capsule() { return Mesh::capsule(0.5f, 2.f, 12, 4); }
-
 // A capsule part of a given radius and overall length along its Y axis.
 GameObject& limb(Engine& e, GameObject& parent, const char* name, glm::vec3 color, glm::vec3 at, float radius,
                  float length, glm::vec3 euler = {0, 0, 0}, float depth = 1.f) {
-    return addPart(e, parent, name, capsule(), color, at, euler,
+    return addPart(e, parent, name, modelkit::pill(), color, at, euler,
                    {2.f * radius, 0.5f * length, 2.f * radius * depth});
 }
 
 GameObject& blob(Engine& e, GameObject& parent, const char* name, glm::vec3 color, glm::vec3 at, glm::vec3 size,
                  glm::vec3 euler = {0, 0, 0}) {
-    return addPart(e, parent, name, sphere(), color, at, euler, size);
+    return addPart(e, parent, name, modelkit::ball(), color, at, euler, size);
 }
 
 void buildHair(Engine& e, GameObject& head, const PersonLook& k, float H, glm::vec3 c) {
@@ -84,7 +81,7 @@ void buildHair(Engine& e, GameObject& head, const PersonLook& k, float H, glm::v
         case HairStyle::Cap:
             blob(e, head, "Hair", hair, c + glm::vec3(0, 0.004f, -0.01f) * H, glm::vec3(0.106f, 0.112f, 0.118f) * H);
             blob(e, head, "Cap", k.accent, c + glm::vec3(0, 0.026f, -0.002f) * H, glm::vec3(0.112f, 0.09f, 0.124f) * H);
-            addPart(e, head, "CapPeak", Mesh::box(), k.accent, c + glm::vec3(0, 0.034f, 0.07f) * H, {-8, 0, 0},
+            addPart(e, head, "CapPeak", modelkit::block(), k.accent, c + glm::vec3(0, 0.034f, 0.07f) * H, {-8, 0, 0},
                     glm::vec3(0.09f, 0.008f, 0.065f) * H);
             break;
         case HairStyle::Curly: {
@@ -100,10 +97,10 @@ void buildHair(Engine& e, GameObject& head, const PersonLook& k, float H, glm::v
             blob(e, head, "Fringe", hair, c + glm::vec3(0, 0.045f, 0.03f) * H, glm::vec3(0.09f, 0.035f, 0.05f) * H,
                  {-15, 0, 0});
             if (k.hairstyle == HairStyle::Long) {
-                addPart(e, head, "LongHair", Mesh::box(), hair, c + glm::vec3(0, -0.045f, -0.042f) * H, {8, 0, 0},
+                addPart(e, head, "LongHair", modelkit::block(), hair, c + glm::vec3(0, -0.045f, -0.042f) * H, {8, 0, 0},
                         glm::vec3(0.105f, 0.15f, 0.04f) * H);
                 for (float s : {1.f, -1.f})
-                    addPart(e, head, "Lock", Mesh::box(), hair, c + glm::vec3(s * 0.048f, -0.03f, -0.012f) * H,
+                    addPart(e, head, "Lock", modelkit::block(), hair, c + glm::vec3(s * 0.048f, -0.03f, -0.012f) * H,
                             {4, 0, 0}, glm::vec3(0.018f, 0.11f, 0.05f) * H);
             } else if (k.hairstyle == HairStyle::Ponytail) {
                 limb(e, head, "Ponytail", hair, c + glm::vec3(0, -0.02f, -0.075f) * H, 0.02f * H, 0.12f * H,
@@ -204,7 +201,7 @@ void buildPersonModel(Engine& e, GameObject& root, const PersonLook& in) {
 
     // Head on its neck.
     GameObject& head = addPivot(e, spine, "Head", glm::vec3(0, 0.245f, 0) * H);
-    addPart(e, head, "Neck", Mesh::cylinder(0.5f, 2.f, 12), skin, glm::vec3(0, 0.005f, 0) * H, {0, 0, 0},
+    addPart(e, head, "Neck", modelkit::rod(), skin, glm::vec3(0, 0.005f, 0) * H, {0, 0, 0},
             glm::vec3(0.058f, 0.03f, 0.058f) * H);
     const glm::vec3 c = glm::vec3(0, 0.075f, 0.004f) * H;  // the skull's centre
     blob(e, head, "Face", skin, c, glm::vec3(0.1f, 0.125f, 0.112f) * H);
@@ -217,7 +214,7 @@ void buildPersonModel(Engine& e, GameObject& root, const PersonLook& in) {
     blob(e, head, "Mouth", skin * glm::vec3(0.8f, 0.6f, 0.6f), c + glm::vec3(0, -0.03f, 0.048f) * H,
          glm::vec3(0.026f, 0.007f, 0.01f) * H);
     if (k.sunglasses) {
-        addPart(e, head, "Sunglasses", Mesh::box(), {0.05f, 0.05f, 0.06f}, c + glm::vec3(0, 0.011f, 0.053f) * H, {0, 0, 0},
+        addPart(e, head, "Sunglasses", modelkit::block(), {0.05f, 0.05f, 0.06f}, c + glm::vec3(0, 0.011f, 0.053f) * H, {0, 0, 0},
                 glm::vec3(0.092f, 0.02f, 0.01f) * H);
     }
     buildHair(e, head, k, H, c);
@@ -234,6 +231,7 @@ void buildPersonModel(Engine& e, GameObject& root, const PersonLook& in) {
         if (k.top == TopStyle::TShirt)
             limb(e, arm, "Sleeve", k.shirt, glm::vec3(0, -0.04f, 0) * H, 0.042f * std::sqrt(B) * H, 0.1f * H);
         GameObject& elbow = addPivot(e, arm, std::string("Elbow") + side, glm::vec3(0, -0.175f, 0) * H);
+        blob(e, elbow, "ElbowJoint", skin, {0, 0, 0}, glm::vec3((f ? 0.046f : 0.052f) * std::sqrt(B)) * H);
         limb(e, elbow, "Forearm", skin, glm::vec3(0, -0.07f, 0) * H, (f ? 0.024f : 0.028f) * H, 0.17f * H);
         blob(e, elbow, "Hand", skin, glm::vec3(0, -0.168f, 0.004f) * H, glm::vec3(0.038f, 0.065f, 0.028f) * H);
     }
@@ -250,8 +248,9 @@ void buildPersonModel(Engine& e, GameObject& root, const PersonLook& in) {
                  (len + 0.04f) * H);
         }
         GameObject& knee = addPivot(e, leg, std::string("Knee") + side, glm::vec3(0, -0.23f, 0) * H);
+        blob(e, knee, "KneeJoint", skin, {0, 0, 0.004f * H}, glm::vec3(0.068f * B) * H);
         limb(e, knee, "Shin", skin, glm::vec3(0, -0.11f, 0) * H, 0.036f * B * H, 0.26f * H);
-        addPart(e, knee, "Foot", Mesh::box(), skin * 0.97f, glm::vec3(0, -0.268f, 0.03f) * H, {0, 0, 0},
+        addPart(e, knee, "Foot", modelkit::block(), skin * 0.97f, glm::vec3(0, -0.268f, 0.03f) * H, {0, 0, 0},
                 glm::vec3(0.05f, 0.034f, 0.13f) * H);
     }
 

@@ -1,6 +1,7 @@
 #include "content/models/SharkModel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -39,7 +40,6 @@ float smooth(float a, float b, float x) {
 // Where the body bends: the front part stays on the model, the rest swings
 // on RearPivot, the tail on TailPivot at the body's end.
 constexpr float kRearJoint = 0.58f;
-constexpr float kOverlap = 0.035f;
 
 // The body's shape along u (0 snout .. 1 the base of the tail).
 struct BodyShape {
@@ -75,7 +75,7 @@ glm::vec3 skinColor(const SharkLook& k, float u, float angle) {
     // The great white's line is sharp and ragged; the others fade.
     float line = -0.1f + (std::sin(u * 19.f) + 0.4f * std::sin(u * 47.f + 1.f)) * 0.03f;
     float back = smooth(line - k.shadeEdge, line + k.shadeEdge, up);
-    glm::vec3 top = k.bodyColor * (1.f - 0.14f * std::max(up, 0.f));
+    glm::vec3 top = k.bodyColor * (1.f - 0.2f * std::max(up, 0.f));
     glm::vec3 c = glm::mix(k.bellyColor, top, back);
     if (k.stripes > 0) {
         float band = 0.5f + 0.5f * std::sin(u * static_cast<float>(k.stripes) * 2.f * kPi + 1.8f * up);
@@ -127,17 +127,43 @@ std::vector<glm::vec2> caudalOutline(float chord, float upper, float lower) {
             {-0.46f * chord, -0.72f * lower}, {-0.2f * chord, -0.36f * lower},  {0.12f * chord, -0.12f * upper}};
 }
 
-engine::Mesh unitSphere() { return Mesh::sphere(0.5f, 20, 14); }
+// A flat band of foam facing up, soft at both edges.
+Mesh foamRing() {
+    const int segments = 48;
+    const float radii[] = {0.6f, 0.8f, 0.95f, 1.1f};
+    const float alpha[] = {0.f, 1.f, 0.85f, 0.f};
+    std::vector<engine::Vertex> v;
+    std::vector<std::uint32_t> idx;
+    for (int j = 0; j <= segments; ++j) {
+        float a = 2.f * kPi * static_cast<float>(j) / static_cast<float>(segments);
+        // Clumps and gaps round the band, the same every time.
+        float clump = 0.55f + 0.45f * std::abs(std::sin(static_cast<float>(j) * 2.39f) * std::cos(static_cast<float>(j) * 0.61f));
+        for (int r = 0; r < 4; ++r)
+            v.push_back({{std::cos(a) * radii[r], 0, std::sin(a) * radii[r]}, {0, 1, 0},
+                         {1, 1, 1, alpha[r] * (r == 1 ? clump : 1.f - 0.4f * clump)}, {0, 0}});
+    }
+    for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(segments); ++j)
+        for (std::uint32_t r = 0; r < 3; ++r) {
+            std::uint32_t p = j * 4 + r, q = p + 4;
+            // Seen from above, clockwise: outward then round.
+            for (auto t : {std::array<std::uint32_t, 3>{p, q, q + 1}, std::array<std::uint32_t, 3>{p, q + 1, p + 1}}) {
+                glm::vec3 c = glm::cross(v[t[1]].position - v[t[0]].position, v[t[2]].position - v[t[0]].position);
+                if (c.y > 0) std::swap(t[1], t[2]);
+                idx.insert(idx.end(), t.begin(), t.end());
+            }
+        }
+    return Mesh::custom(std::move(v), std::move(idx));
+}
 
 void addEffects(Engine& engine, GameObject& root, const SharkLook& k) {
     const float L = k.length;
     // Blood: a few red, see-through puffs round the mouth and a stream of red drops.
-    GameObject& blood = addPivot(engine, root, "BloodEffect", {0, 0, 0.3f * L});
+    GameObject& blood = addPivot(engine, root, "BloodEffect", {0, -0.03f * L, 0.42f * L});
     const glm::vec3 puffs[] = {{0, 0.05f, 0.1f}, {0.28f, 0.12f, -0.12f}, {-0.3f, -0.05f, -0.05f}, {0.05f, 0.25f, -0.3f}};
     int i = 0;
     for (glm::vec3 p : puffs) {
         float size = (0.55f + 0.12f * static_cast<float>(i % 3)) * L * 0.3f;
-        GameObject& puff = addPart(engine, blood, "BloodPuff", unitSphere(),
+        GameObject& puff = addPart(engine, blood, "BloodPuff", modelkit::ball(),
                                    glm::vec4(0.62f, 0.02f, 0.03f, 0.42f - 0.05f * static_cast<float>(i)), p * L * 0.3f,
                                    {0, 0, 0}, glm::vec3(size));
         puff.getComponent<engine::MeshRenderer>()->material.transparent = true;
@@ -157,15 +183,20 @@ void addEffects(Engine& engine, GameObject& root, const SharkLook& k) {
 
     // Foam: a white ring on the water round the body and a little spray.
     GameObject& water = addPivot(engine, root, "WaterEffect", {0, 0, 0});
-    Mesh ring = modelkit::cachedMesh("foam-ring", [] {
-        return modelkit::torusMesh(1.f, 0.16f, 48, 8, 1, glm::vec4(1.f), glm::vec4(1.f));
-    });
-    GameObject& foam = addPart(engine, water, "FoamRing", ring, glm::vec4(0.96f, 0.98f, 1.f, 0.8f), {0, 0, 0.05f * L},
-                               {0, 0, 0}, {0.28f * L, 0.35f, 0.5f * L});
-    foam.getComponent<engine::MeshRenderer>()->material.transparent = true;
-    GameObject& inner = addPart(engine, water, "FoamWake", ring, glm::vec4(0.9f, 0.96f, 1.f, 0.45f), {0, 0, -0.05f * L},
-                                {0, 0, 0}, {0.2f * L, 0.25f, 0.38f * L});
-    inner.getComponent<engine::MeshRenderer>()->material.transparent = true;
+    Mesh ring = modelkit::cachedMesh("foam-ring", [] { return foamRing(); });
+    // Foam is bright whatever the light.
+    auto froth = [](GameObject& o, float alpha) {
+        auto* r = o.getComponent<engine::MeshRenderer>();
+        r->material.color.a = alpha;
+        r->material.transparent = true;
+        r->material.unlit = true;
+    };
+    froth(addPart(engine, water, "FoamRing", ring, glm::vec3(0.97f, 0.99f, 1.f), {0, 0.04f, 0.04f * L}, {0, 0, 0},
+                  {0.3f * L, 1.f, 0.5f * L}),
+          0.95f);
+    froth(addPart(engine, water, "FoamWake", ring, glm::vec3(0.92f, 0.97f, 1.f), {0, 0.03f, -0.2f * L}, {0, 25, 0},
+                  {0.24f * L, 1.f, 0.4f * L}),
+          0.6f);
     auto& spray = water.addComponent<engine::ParticleEffect>();
     spray.loop = true;
     spray.duration = 1.f;
@@ -191,9 +222,9 @@ SharkLook sharkLook(int n) {
     switch (n) {
         case 1:  // blacktip reef shark: small, slim, grey-blue, black fin tips
             k.species = "Reef Shark";
-            k.bodyColor = {0.5f, 0.59f, 0.68f};
+            k.bodyColor = {0.41f, 0.5f, 0.6f};
             k.bellyColor = {0.94f, 0.94f, 0.91f};
-            k.finColor = {0.47f, 0.56f, 0.65f};
+            k.finColor = {0.39f, 0.48f, 0.58f};
             k.finTips = 1.f;
             k.length = 2.6f;
             k.girth = 0.082f;
@@ -205,9 +236,9 @@ SharkLook sharkLook(int n) {
             break;
         case 2:  // great white: big and heavy, slate grey over a crisp white belly
             k.species = "Great White";
-            k.bodyColor = {0.4f, 0.43f, 0.47f};
+            k.bodyColor = {0.33f, 0.36f, 0.4f};
             k.bellyColor = {0.97f, 0.97f, 0.96f};
-            k.finColor = {0.36f, 0.39f, 0.43f};
+            k.finColor = {0.3f, 0.33f, 0.37f};
             k.finTips = 0.25f;
             k.length = 3.9f;
             k.girth = 0.118f;
@@ -219,9 +250,9 @@ SharkLook sharkLook(int n) {
             break;
         case 3:  // tiger shark: olive-brown with dark bars, a blunt square snout
             k.species = "Tiger Shark";
-            k.bodyColor = {0.55f, 0.52f, 0.34f};
+            k.bodyColor = {0.5f, 0.46f, 0.29f};
             k.bellyColor = {0.9f, 0.87f, 0.73f};
-            k.finColor = {0.48f, 0.45f, 0.29f};
+            k.finColor = {0.43f, 0.4f, 0.25f};
             k.stripeColor = {0.24f, 0.22f, 0.13f};
             k.stripes = 12;
             k.length = 3.4f;
@@ -234,9 +265,9 @@ SharkLook sharkLook(int n) {
             break;
         default:  // hammerhead: dark blue-grey, the wide hammer, a tall sickle fin
             k.species = "Hammerhead";
-            k.bodyColor = {0.33f, 0.39f, 0.48f};
+            k.bodyColor = {0.27f, 0.33f, 0.42f};
             k.bellyColor = {0.86f, 0.88f, 0.9f};
-            k.finColor = {0.3f, 0.36f, 0.45f};
+            k.finColor = {0.25f, 0.31f, 0.4f};
             k.length = 3.6f;
             k.girth = 0.08f;
             k.snoutBluntness = 0.35f;
@@ -273,45 +304,56 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
 
     GameObject& model = addPivot(engine, root, "SharkModel", {0, 0, 0});
 
-    // ----- body: the front on the model, the rear on its own joint
-    const float frontEnd = kRearJoint + kOverlap;
-    Mesh front = modelkit::cachedMesh(lookKey("front", k), [&] {
-        return modelkit::sweptBody(
-            36, 22, [&](float x) { return body.at(std::pow(x, 1.35f) * frontEnd); },
-            [&](float x, float a) { return glm::vec4(skinColor(k, std::pow(x, 1.35f) * frontEnd, a), 1.f); });
-    });
-    addPart(engine, model, "Body", front, white, {0, 0, 0});
-
+    // ----- body: the front on the model, the rear on its own joint. The
+    // pieces meet ring to ring; a slightly smaller sleeve under each joint
+    // fills the gap that opens on the outside of a bend.
+    constexpr int kAround = 22;
+    auto piece = [&](const char* part, float u0, float u1, int rings, float shrink, glm::vec3 origin, bool denseFront) {
+        return modelkit::cachedMesh(lookKey(part, k), [&, u0, u1, rings, shrink, origin, denseFront] {
+            auto uOf = [=](float x) { return u0 + (u1 - u0) * (denseFront ? std::pow(x, 1.35f) : x); };
+            return modelkit::sweptBody(
+                rings, kAround,
+                [&, uOf](float x) {
+                    modelkit::Section sec = body.at(uOf(x));
+                    sec.halfWidth *= shrink;
+                    sec.halfHeight *= shrink;
+                    sec.z -= origin.z;
+                    sec.centerY -= origin.y;
+                    return sec;
+                },
+                [&, uOf](float x, float a) { return glm::vec4(skinColor(k, uOf(x), a), 1.f); });
+        });
+    };
+    addPart(engine, model, "Body", piece("front", 0.f, kRearJoint, 36, 1.f, {0, 0, 0}, true), white, {0, 0, 0});
     const glm::vec3 jointAt(0, body.at(kRearJoint).centerY, body.z(kRearJoint));
     GameObject& rear = addPivot(engine, model, "RearPivot", jointAt);
-    const float rearStart = kRearJoint - kOverlap;
-    Mesh rearMesh = modelkit::cachedMesh(lookKey("rear", k), [&] {
-        return modelkit::sweptBody(
-            16, 22,
-            [&](float x) {
-                modelkit::Section s = body.at(rearStart + x * (1.f - rearStart));
-                s.z -= jointAt.z;
-                s.centerY -= jointAt.y;
-                return s;
-            },
-            [&](float x, float a) { return glm::vec4(skinColor(k, rearStart + x * (1.f - rearStart), a), 1.f); });
-    });
-    addPart(engine, rear, "RearBody", rearMesh, white, {0, 0, 0});
+    addPart(engine, rear, "RearBody", piece("rear", kRearJoint, 1.f, 16, 1.f, jointAt, false), white, {0, 0, 0});
+    addPart(engine, rear, "RearSleeve", piece("rear-sleeve", kRearJoint - 0.05f, kRearJoint + 0.02f, 3, 0.985f, jointAt, false),
+            white, {0, 0, 0});
 
-    // ----- tail
+    // ----- tail: the stem carries on the body's taper from the same ring
     const glm::vec3 tailAt = glm::vec3(0, body.at(1.f).centerY, body.zEnd) - jointAt;
     GameObject& tail = addPivot(engine, rear, "TailPivot", tailAt);
-    const float stemR = body.R * body.peduncle;
+    const modelkit::Section end = body.at(1.f);
     Mesh stem = modelkit::cachedMesh(lookKey("stem", k), [&] {
         return modelkit::sweptBody(
-            6, 16,
+            6, kAround,
             [&](float x) {
-                float r = stemR * (1.05f - 0.5f * x);
-                return modelkit::Section{0.03f * L - x * 0.12f * L, r, r * 1.3f, 0.f};
+                float t = 1.f - 0.5f * x;
+                return modelkit::Section{-x * 0.1f * L, end.halfWidth * t, end.halfHeight * t * (1.f - 0.15f * x), 0.f};
             },
             [&](float, float a) { return glm::vec4(skinColor(k, 1.f, a), 1.f); });
     });
     addPart(engine, tail, "TailStem", stem, white, {0, 0, 0});
+    Mesh sleeve = modelkit::cachedMesh(lookKey("stem-sleeve", k), [&] {
+        return modelkit::sweptBody(
+            2, kAround,
+            [&](float x) {
+                return modelkit::Section{0.03f * L - x * 0.05f * L, end.halfWidth * 0.97f, end.halfHeight * 0.97f, 0.f};
+            },
+            [&](float, float a) { return glm::vec4(skinColor(k, 1.f, a), 1.f); });
+    });
+    addPart(engine, tail, "TailSleeve", sleeve, white, {0, 0, 0});
     const float upper = k.tailSpan * L * 0.6f;
     Mesh caudal = modelkit::cachedMesh(lookKey("caudal", k), [&] {
         return modelkit::finMesh(caudalOutline(0.2f * L, upper, upper * k.lowerLobe), {0, 0}, 0.024f * L,
@@ -347,7 +389,7 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
             {0, 0, 90.f + 40.f}, glm::vec3(0.38f));
 
     // ----- gills: five dark slits on each flank
-    Mesh box = Mesh::box();
+    Mesh box = modelkit::block();
     glm::vec3 gill = k.bodyColor * 0.62f;
     for (int g = 0; g < 5; ++g) {
         float u = 0.225f + 0.018f * static_cast<float>(g);
@@ -403,7 +445,7 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
             });
     });
     addPart(engine, jawPivot, "Jaw", jaw, white, {0, 0, 0});
-    Mesh tooth = Mesh::cone(0.5f, 1.f, 8);
+    Mesh tooth = modelkit::spike();
     const glm::vec3 toothWhite(0.98f, 0.97f, 0.92f);
     // Teeth follow the curve of the jaw's rim.
     auto rim = [&](float x, float side, float inset) {
@@ -432,15 +474,15 @@ GameObject& buildSharkModel(Engine& engine, GameObject& root, const SharkLook& l
     }
 
     // ----- head: eyes, and the hammerhead's hammer
-    Mesh eye = Mesh::sphere(0.5f, 12, 8);
+    Mesh eye = modelkit::ball();
     if (k.hammerHead) {
         const float hz = body.z(0.05f);
         const float hy = body.at(0.05f).centerY + 0.01f * L;
-        addPart(engine, model, "Hammer", unitSphere(), glm::mix(k.bodyColor, k.bellyColor, 0.08f),
+        addPart(engine, model, "Hammer", modelkit::ball(), glm::mix(k.bodyColor, k.bellyColor, 0.08f),
                 {0, hy, hz - 0.02f * L}, {0, 0, 0}, {0.42f * L, 0.046f * L, 0.085f * L});
         for (float s : {1.f, -1.f}) {
             // The lobes sweep back a little towards the eyes at their ends.
-            addPart(engine, model, "HammerLobe", unitSphere(), glm::mix(k.bodyColor, k.bellyColor, 0.08f),
+            addPart(engine, model, "HammerLobe", modelkit::ball(), glm::mix(k.bodyColor, k.bellyColor, 0.08f),
                     {s * 0.17f * L, hy, hz - 0.035f * L}, {0, s * 12.f, 0}, {0.1f * L, 0.044f * L, 0.07f * L});
             addPart(engine, model, "Eye", eye, k.eyeColor, {s * 0.214f * L, hy + 0.004f * L, hz - 0.05f * L},
                     {0, 0, 0}, glm::vec3(0.028f * L));

@@ -57,7 +57,7 @@ public:
     float idleBeat = 0.7f, swimBeat = 2.3f;        // tail beats per second
     float idleSwing = 9.f, swimSwing = 30.f;       // tail swing, degrees each way
     float biteDuration = 0.3f, biteAngle = 38.f;   // jaw open, degrees
-    float jumpDuration = 1.f, jumpArch = 16.f;     // degrees at the top of the arch
+    float jumpDuration = 1.f, jumpArch = 24.f;     // degrees at the top of the arch
 
     float tailAngle() const { return tailAngle_; }  // TailPivot's heading
     float jawAngle() const { return jawAngle_; }    // JawPivot's pitch

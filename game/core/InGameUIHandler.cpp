@@ -314,7 +314,9 @@ void InGameUIHandler::Call_LF() {
     GameManager* gm = GameManager::_instance;
     if (gm && gm->m_GameState != e_Gamestate::Revive && gm->m_GameState != e_Gamestate::GamePlay) return;
     if (outcomeShown()) {
+        // A retry from a pause over an outcome page: the level stays ended as it was.
         engine::log::info("---- Level already ended: level-failed page not opened again");
+        if (gm) gm->m_GameState = lcShown_ ? e_Gamestate::LC : e_Gamestate::LF;
         return;
     }
     lfShown_ = true;

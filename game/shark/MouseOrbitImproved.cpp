@@ -39,6 +39,8 @@ void MouseOrbitImproved::onFirstFrame() {
     Speedofcam = 0;
     engine().input().setMultiTouchEnabled(true);
     engine::GameObject* sharkObject = GameManager::_instance ? GameManager::_instance->mg_CurrentShark.get() : nullptr;
+    // The controller hands over the shark it created; take it if it did not.
+    if (!target.get() && sharkObject) target = sharkObject;
     if (sharkObject)
         if (auto* shark = sharkObject->getComponent<SharkControlls_New>()) {
             distanceMin = distanceMax = shark->mf_Distval;

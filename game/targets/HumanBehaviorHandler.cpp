@@ -6,6 +6,7 @@
 #include "game/core/InGameUIHandler.h"
 #include "game/core/LevelInfo.h"
 #include "game/core/StaticVariables.h"
+#include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/media/Animator.h"
 #include "platform/nav/NavAgent.h"
@@ -16,11 +17,26 @@ namespace apex {
 
 HumanBehaviorHandler* HumanBehaviorHandler::_instance = nullptr;
 
+// Bound at construction: a scene hands over the starting state before the
+// person's onCreate has run.
+HumanBehaviorHandler::HumanBehaviorHandler() {
+    bind("ApplyDamage", &HumanBehaviorHandler::ApplyDamage);
+    bind("SetBehaviorState", &HumanBehaviorHandler::SetBehaviorState);
+}
+
 void HumanBehaviorHandler::onCreate() {
     _instance = this;
     m_Animator = gameObject().getComponent<engine::Animator>();
     m_Agent = gameObject().getComponent<engine::NavAgent>();
-    bind("ApplyDamage", &HumanBehaviorHandler::ApplyDamage);
+}
+
+void HumanBehaviorHandler::SetBehaviorState(int state) {
+    if (m_HumanState == e_HumanState::Dead) return;
+    if (state < 0 || state > static_cast<int>(e_HumanState::Dead)) {
+        engine::log::error("---- Unknown person state " + std::to_string(state) + " for " + gameObject().name());
+        return;
+    }
+    m_HumanState = static_cast<e_HumanState>(state);
 }
 
 void HumanBehaviorHandler::onRemoved() {

@@ -24,7 +24,10 @@ public:
 
     void ApplyDamage();
     void TakeRandomPosition();
+    // The starting state a scene or spawner hands over (an e_HumanState number).
+    void SetBehaviorState(int state);
 
+    HumanBehaviorHandler();
     void onCreate() override;
     void onRemoved() override;
     void onFirstFrame() override;

@@ -20,7 +20,7 @@ void AudioSource::play() {
         return;
     }
     if (!isActiveAndEnabled()) {
-        log::error("AudioSource on \"" + gameObject().name() + "\" cannot play while it is disabled or inactive");
+        log::info("AudioSource on \"" + gameObject().name() + "\" cannot play while it is disabled or inactive");
         return;
     }
     clipIndex_ = index;

@@ -14,7 +14,7 @@
 // frame begins to advance on the next one. Disabling the component or its
 // object, or removing it, stops the sound; enabling it plays the clip again
 // when playOnAwake is set. An unknown clip name logs an error and nothing
-// plays.
+// plays; so does play() on a disabled source (with an info line).
 #include <cstdint>
 #include <string>
 

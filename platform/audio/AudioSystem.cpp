@@ -154,7 +154,9 @@ int AudioSystem::takeVoice(AudioSource& s) {
         return -1;
     }
     slots_[best] = {&s, 0, 0};
-    commands_[static_cast<std::size_t>(best)] = {};
+    // Whatever the voice played before fades out until this source's clip
+    // takes over with a new generation.
+    commands_[static_cast<std::size_t>(best)].playing = false;
     s.voice_ = best;
     return best;
 }
@@ -173,8 +175,12 @@ void AudioSystem::syncVoices() {
         VoiceSlot& slot = slots_[v];
         VoiceCommand& c = commands_[v];
         const Clip* clip = bank_.ready(s->clipIndex_);
+        if (!clip) {  // still being made
+            c.playing = false;
+            continue;
+        }
         c.clip = clip;
-        c.playing = clip != nullptr;
+        c.playing = true;
         c.loop = s->loop;
         c.gain = s->mute ? 0.f : std::clamp(s->volume, 0.f, 1.f);
         if (!(c.gain >= 0)) c.gain = 0;  // NaN
@@ -182,7 +188,7 @@ void AudioSystem::syncVoices() {
         // A start or a jump since the last frame begins where it was asked
         // to (the source's time is a frame ahead by now); a late joiner
         // begins at the source's time.
-        if (clip && slot.sourceGeneration != s->generation_) {
+        if (slot.sourceGeneration != s->generation_) {
             slot.sourceGeneration = s->generation_;
             c.generation = nextGeneration_++;
             c.startFrame = (fresh ? s->startTime_ : s->time_) * kAudioRate;

@@ -41,12 +41,6 @@ float Adsr::at(float t, float gate) const {
     return held(gate) * (1 - x) * (1 - x);
 }
 
-float pluckEnvelope(float t, float attack, float decaySeconds) {
-    if (t < 0) return 0;
-    if (t < attack) return t / attack;
-    return std::exp(-(t - attack) / decaySeconds);
-}
-
 Reverb::Reverb(float rate, float roomSize, float damping)
     : feedback_(0.7f + 0.27f * std::clamp(roomSize, 0.f, 1.f)), damp_(std::clamp(damping, 0.f, 1.f)) {
     // Delay lengths in milliseconds: unrelated to each other so the echoes

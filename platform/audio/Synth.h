@@ -139,9 +139,6 @@ struct Adsr {
     float length(float gate) const { return gate + release; }
 };
 
-// Level of an exponential decay that starts at 1 after a linear attack.
-float pluckEnvelope(float t, float attack, float decaySeconds);
-
 // Feedback comb and allpass delays of a Schroeder-style room.
 class Reverb {
 public:

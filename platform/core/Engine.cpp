@@ -160,6 +160,13 @@ void Engine::collectGarbage() {
 // ----- scenes
 
 void Engine::registerScene(std::string name, int buildIndex, SceneBuilder builder) {
+    // A second registration of a name replaces the first (content layered over a base builder).
+    for (auto& s : scenes_)
+        if (s.name == name) {
+            s.index = buildIndex;
+            s.builder = std::move(builder);
+            return;
+        }
     scenes_.push_back({std::move(name), buildIndex, std::move(builder)});
 }
 

@@ -159,6 +159,7 @@ public:
     };
 
     // ----- scenes
+    // Registering a name again replaces its builder.
     void registerScene(std::string name, int buildIndex, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
     bool loadScene(std::string_view name);  // at the end of this frame; false: unknown

@@ -48,6 +48,9 @@ public:
     GameObject* child(std::string_view name) const;        // direct child
     GameObject* findDescendant(std::string_view name) const;  // depth-first, self excluded
     int siblingIndex() const;
+    // Moves this object to that place among its siblings (clamped); earlier
+    // siblings are drawn first and hit last.
+    void setSiblingIndex(int index);
 
     template <class T, class... Args>
     T& addComponent(Args&&... args) {

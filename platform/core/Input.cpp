@@ -58,14 +58,18 @@ void Input::touchEnd(int f, glm::vec2 p, bool cancelled) { pending_.push_back({f
 
 void Input::beginFrame() {
     for (std::size_t i = 0; i < N; ++i) {
-        bool now = raw_[i] || tap_[i];
-        if (tapRelease_[i]) now = raw_[i];
+        bool now = raw_[i];
+        if (tapRelease_[i]) {
+            // The frame after a tap lets go of the key.
+            tapRelease_[i] = false;
+        } else if (taps_[i] > 0 && !held_[i]) {
+            --taps_[i];
+            now = true;
+            tapRelease_[i] = true;
+        }
         down_[i] = now && !held_[i];
         up_[i] = !now && held_[i];
         held_[i] = now;
-        // A tap holds the key this frame and lets go of it the next.
-        tapRelease_[i] = tap_[i];
-        tap_[i] = false;
     }
     for (int b = 0; b < 3; ++b) {
         mouseDown_[b] = mouseRaw_[b] && !mouseHeld_[b];

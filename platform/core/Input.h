@@ -48,7 +48,9 @@ public:
 
     // Feeding side.
     void setKey(Key k, bool down) { raw_[idx(k)] = down; }
-    void tapKey(Key k) { tap_[idx(k)] = true; }  // down this frame, up the next
+    // Down on the next frame, up the one after; taps given quicker than that
+    // queue up, so every tap is seen as one press.
+    void tapKey(Key k) { ++taps_[idx(k)]; }
     void setAxisOverride(std::string_view name, float value);
     void setGamepadAxes(float horizontal, float vertical) { padH_ = horizontal; padV_ = vertical; }
     void addScroll(float amount) { scrollPending_ += amount; }
@@ -63,7 +65,8 @@ public:
 private:
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
     static constexpr std::size_t N = static_cast<std::size_t>(Key::Count);
-    std::array<bool, N> raw_{}, held_{}, down_{}, up_{}, tap_{}, tapRelease_{};
+    std::array<bool, N> raw_{}, held_{}, down_{}, up_{}, tapRelease_{};
+    std::array<int, N> taps_{};  // taps not yet played out, one down-up each
     float overrideH_ = 0, overrideV_ = 0, padH_ = 0, padV_ = 0, scroll_ = 0, scrollPending_ = 0;
     bool hasOverrideH_ = false, hasOverrideV_ = false;
     glm::vec2 mouse_{0.f};

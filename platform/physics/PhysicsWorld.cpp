@@ -575,6 +575,7 @@ struct PhysicsWorld::Impl {
             b.bt->setMassProps(mass, inertia);
         }
         // Serial of the one volume, or 0 when each contact point must name its child.
+        b.bt->setFriction(b.rigid->friction);
         b.bt->setUserIndex2(b.direct ? static_cast<int>(b.direct->serial) : 0);
         b.bt->setUserIndex3(static_cast<int>(b.serial));
         int group = shape == &emptyShape ? 0 : kDyn;

@@ -51,6 +51,10 @@ public:
     RigidBody() = default;
     ~RigidBody() override;
 
+    // Surface friction of the body's volumes (Bullet multiplies the two sides'
+    // values); read when the body joins the world. A gliding swimmer wants 0.
+    float friction = 0.5f;
+
     float mass() const { return mass_; }
     void setMass(float m);  // above 0
 

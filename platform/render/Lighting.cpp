@@ -38,6 +38,7 @@ Atmosphere Atmosphere::underwater() {
     a.skyHorizon = {0.05f, 0.32f, 0.38f};
     a.skyBottom = {0.01f, 0.10f, 0.15f};
     a.sunColor = {0.85f, 1.f, 0.95f};
+    a.waterWorld = true;
     return a;
 }
 

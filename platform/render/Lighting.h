@@ -39,6 +39,10 @@ struct Atmosphere {
     // Used when the scene has no Light: the direction the sunlight travels.
     glm::vec3 sunDirection{-0.35f, -0.8f, 0.45f};
     glm::vec3 sunColor{1.f, 0.96f, 0.88f};
+    // A water world: no clouds or sun disc in the background, a glow from
+    // above, and caustics below surfaceHeight even without a WaterSurface.
+    bool waterWorld = false;
+    float surfaceHeight = 0;
 
     static Atmosphere daylight() { return {}; }
     // Thick blue-green water all around.

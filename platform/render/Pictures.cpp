@@ -122,7 +122,7 @@ void worley(float u, float v, int cells, std::uint32_t seed, float& f1, float& f
             int wx = wrap(gx, cells), wy = wrap(gy, cells);
             float px = static_cast<float>(gx) + 0.15f + 0.7f * rand01(wx, wy, seed);
             float py = static_cast<float>(gy) + 0.15f + 0.7f * rand01(wx, wy, seed + 7u);
-            float d = std::hypot(px - x, py - y);
+            float d = (px - x) * (px - x) + (py - y) * (py - y);  // squared until the end
             if (d < f1) {
                 f2 = f1;
                 f1 = d;
@@ -130,6 +130,8 @@ void worley(float u, float v, int cells, std::uint32_t seed, float& f1, float& f
                 f2 = d;
             }
         }
+    f1 = std::sqrt(f1);
+    f2 = std::sqrt(f2);
 }
 
 Picture blank(int size) {

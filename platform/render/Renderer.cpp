@@ -411,11 +411,12 @@ void Renderer::render() {
     fb.sunColor = v4(sunColor);
     fb.ambient = v4(air.ambient);
     fb.fogColor = v4(air.fogColor, static_cast<float>(static_cast<int>(air.fogMode)));
-    fb.fogParams = {air.fogDensity, air.fogStart, air.fogEnd, under ? 1.f : 0.f};
+    fb.fogParams = {air.fogDensity, air.fogStart, air.fogEnd, under || air.waterWorld ? 1.f : 0.f};
     fb.skyTop = v4(air.skyTop);
     fb.skyHorizon = v4(air.skyHorizon);
     fb.skyBottom = v4(air.skyBottom);
-    fb.water = water ? glm::vec4(water->level(), 1.f, under ? 1.0f : 0.8f, 0.f) : glm::vec4(0.f);
+    if (water) fb.water = {water->level(), 1.f, under ? 1.f : 0.8f, under ? 1.f : 0.f};
+    else if (air.waterWorld) fb.water = {air.surfaceHeight, 1.f, 1.f, 1.f};
     glBindBuffer(GL_UNIFORM_BUFFER, I.frameUbo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &fb);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, I.frameUbo);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <glm/vec4.hpp>
+#include <glm/ext/vector_uint4_sized.hpp>
 
 #include "platform/core/Engine.h"
 

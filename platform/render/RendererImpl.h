@@ -46,7 +46,7 @@ struct FrameBlock {
     glm::vec4 skyTop{0.f};
     glm::vec4 skyHorizon{0.f};
     glm::vec4 skyBottom{0.f};
-    glm::vec4 water{0.f};
+    glm::vec4 water{0.f};  // level, present, caustics strength, camera below
 };
 
 // A vertex of the flat pass: interface quads, text, 3D labels and particles.

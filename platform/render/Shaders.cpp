@@ -13,11 +13,11 @@ layout(std140) uniform Frame {
     vec4 uSunColor;
     vec4 uAmbient;
     vec4 uFogColor;    // w: 0 off, 1 linear, 2 exponential, 3 exponential squared
-    vec4 uFogParams;   // density, start, end, camera under water
+    vec4 uFogParams;   // density, start, end, an underwater look
     vec4 uSkyTop;
     vec4 uSkyHorizon;
     vec4 uSkyBottom;
-    vec4 uWater;       // level, present, caustics strength, 0
+    vec4 uWater;       // level, present, caustics strength, camera below the surface
 };
 )";
 
@@ -229,7 +229,7 @@ void main() {
     float detail = 6.0 * clamp(1.0 - dist / 300.0, 0.1, 1.0);
     vec3 n = normalize(vec3(-dx - g.x * detail, 1.0, -dz - g.y * detail));
     vec3 l = -uSunDir.xyz;
-    if (uFogParams.w < 0.5) {
+    if (uWater.w < 0.5) {
         float ndv = max(dot(n, v), 0.0);
         float fres = 0.02 + 0.98 * pow(1.0 - ndv, 5.0);
         vec3 r = reflect(-v, n);

@@ -20,6 +20,8 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     // The left mouse button makes a touch of our own; SDL's made-up fingers would double it.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (options.offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return fail(std::string("cannot start the video system: ") + SDL_GetError());
 
@@ -31,7 +33,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     int width = options.width > 0 ? options.width : engine.screen().width;
     int height = options.height > 0 ? options.height : engine.screen().height;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!options.visible) flags |= SDL_WINDOW_HIDDEN;
+    if (!options.visible || options.offscreen) flags |= SDL_WINDOW_HIDDEN;
 
     std::vector<int> tries{0};
     if (options.samples > 0) tries.insert(tries.begin(), options.samples);
@@ -65,7 +67,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     if (options.vsync && !w->offscreen() && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
         log::info(std::string("Window: no vertical sync (") + SDL_GetError() + ")");
     w->fullScreen_ = false;
-    w->visible_ = options.visible;
+    w->visible_ = options.visible && !options.offscreen;
     w->syncScreen();
     log::info(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
               std::to_string(w->pixelWidth_) + "x" + std::to_string(w->pixelHeight_) + " on " + w->driver_);

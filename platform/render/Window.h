@@ -21,9 +21,10 @@ class Engine;
 struct WindowOptions {
     std::string title = "Apex Tide";
     int width = 0, height = 0;  // 0: engine.screen()'s size
-    bool visible = true;        // false: a hidden window (off-screen drawing)
+    bool visible = true;        // false: a hidden window
     bool vsync = true;
     int samples = 4;            // multisampling; dropped when not available
+    bool offscreen = false;     // no display at all: SDL's off-screen driver (EGL); SDL_VIDEODRIVER still wins
 };
 
 class Window {

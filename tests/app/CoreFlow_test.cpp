@@ -10,14 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Driver.h"
-#include "content/GamePlayScene.h"
+#include "app/Options.h"
+#include "app/Systems.h"
+#include "game/Game.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/tween/Tweener.h"
-#include "platform/ui/UiSystem.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -27,6 +26,7 @@ protected:
     testing_support::TempDir dir;
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::Engine> e;
+    std::unique_ptr<apex::Backend> backend;
     std::unique_ptr<apex::Driver> driver;
     engine::log::Capture log;
 
@@ -38,29 +38,18 @@ protected:
         e = std::make_unique<engine::Engine>();
         e->setStore(store.get());
         e->setDebugInput(true);
-        e->addSystem<engine::PhysicsWorld>(*e);
-        e->addSystem<engine::UiSystem>(*e);
-        e->addSystem<engine::Tweener>();
-        apex::registerCoreContent(*e);
+        apex::Options options;
+        options.headless = true;
+        backend = apex::installSystems(*e, options);
+        apex::registerGame(*e);
         apex::StaticVariables::ResetInMemory();
-        apex::DriverHooks hooks;
-        auto* ui = engine::UiSystem::of(*e);
-        hooks.click = [ui](const std::string& n) { return ui->clickNamed(n); };
-        hooks.press = [ui](const std::string& n) { return ui->pressNamed(n); };
-        hooks.release = [ui](const std::string& n) { return ui->releaseNamed(n); };
-        // The player's shark swims onto the named object.
-        hooks.touch = [this](const std::string& n) -> std::string {
-            engine::GameObject* target = e->find(n);
-            engine::GameObject* shark = e->findWithTag("Player");
-            if (!target || !shark) return "touch " + n + ": no such object or no shark";
-            shark->transform().setPosition(target->transform().position());
-            return "";
-        };
+        auto hooks = apex::makeDriverHooks(*e, *backend);
         driver = std::make_unique<apex::Driver>(*e, 60, hooks);
     }
     void TearDown() override {
         driver.reset();
         e.reset();
+        backend.reset();
         apex::StaticVariables::ResetInMemory();
     }
 
@@ -85,35 +74,35 @@ protected:
 }  // namespace
 
 TEST_F(CoreFlow, CompleteOneLevelThenFailOneByTimeAfterARevive) {
-    // Career level 1: three people and a star.
+    // Career level 1: seven people, four laid out and three from spawners.
     run("store set-int SelectedLevelA 1\n"
         "scene GamePlay_Surface\n"
         "frames 1\n"
-        "click Btn_Help\n"
-        "touch Target_Human_1\nframes 2\n"
-        "touch Target_Human_2\nframes 2\n"
-        "touch Target_Human_3\nframes 2\n");
+        "click Btn_Help\n");
+    for (int i = 0; i < 6; ++i) run("touch #Character\nframes 2\n");
     auto s = state();
-    EXPECT_EQ(s["LevelInfo"]["_iTargetDoneCount"], 3);
-    EXPECT_EQ(s["InGameUIHandler"]["Text_TotalTargetCount"], "3 / 4");
+    EXPECT_EQ(s["LevelInfo"]["_iTargetDoneCount"], 6);
+    EXPECT_EQ(s["InGameUIHandler"]["Text_TotalTargetCount"], "6 / 7");
     EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
-    run("touch Target_Star_1\nframes 2\n");
+    EXPECT_EQ(s["GameManager"]["mi_DamageScore"], 600);
+    run("touch #Character\nframes 2\n");
     EXPECT_EQ(state()["GameManager"]["m_GameState"], "LC");
     run("wait 4.5\n");  // page at 2 s, paid at 3 s, counted up by 4 s
     s = state();
     EXPECT_EQ(s["InGameUIHandler"]["Obj_LC"], true);
     const int firstReward = s["InGameUIHandler"]["mi_TotalReward"];
-    EXPECT_GE(firstReward, 300 + 51);  // level 1, and no time left on a career clock
-    EXPECT_LE(firstReward, 300 + 100);
+    // Level 1 (300), no time left on a career clock (51..100), seven bites of 100.
+    EXPECT_GE(firstReward, 300 + 51 + 700);
+    EXPECT_LE(firstReward, 300 + 100 + 700);
     auto saved = dumpStore();
     EXPECT_EQ(saved["TotalCoinsA"], firstReward);
     EXPECT_EQ(saved["UnlockedLevelsA"], 2);
     EXPECT_EQ(saved["HelpDone"], 1);
 
-    // The menu picks timer attack; level 1 again, this time against its 90 s.
+    // The menu picks timer attack; level 1 again, this time against its 120 s.
     apex::StaticVariables::m_GameMode = apex::e_GameMode::TimerAttack;
     run("scene GamePlay_Surface\n"
-        "wait 89.5\n");
+        "wait 119.5\n");
     s = state();
     EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
     EXPECT_EQ(s["InGameUIHandler"]["mg_TimerPanel"], true);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -169,6 +170,8 @@ TEST(ModelLineup, FourSharksSideBySide) {
     s.shoot("sharks_side");
     Renderer::Capture c;
     ASSERT_TRUE(s.renderer->capture(c));
+    std::printf("4 sharks: %d objects in %d draw calls\n", s.renderer->stats().objects,
+                s.renderer->stats().drawCalls);
     for (float x : xs) EXPECT_TRUE(covered(c, empty, s.pixelOf({x, 0, 0}))) << x;
 
     // Coming at the camera, seen from a little above.
@@ -218,6 +221,11 @@ TEST(ModelLineup, EveryoneOnTheBeach) {
     s.shoot("people_all");
     Renderer::Capture c;
     ASSERT_TRUE(s.renderer->capture(c));
+    // Nineteen people of some thirty parts each share a handful of meshes.
+    const Renderer::FrameStats& stats = s.renderer->stats();
+    EXPECT_GT(stats.objects, 19 * 25);
+    EXPECT_LT(stats.drawCalls, 16);
+    std::printf("19 people: %d objects in %d draw calls\n", stats.objects, stats.drawCalls);
     EXPECT_TRUE(covered(c, empty, s.pixelOf({0.5f * 0.95f, kSandHeight + 1.2f, 9.f})));
     s.look({-2.5f, 1.4f, 5.f}, {0, 0.9f, 9.5f}, 40);
     s.frames(1);
@@ -269,7 +277,29 @@ TEST(ModelLineup, BeachProps) {
     s.frames(10);
     s.look({0, 3.2f, -11}, {0, 1.2f, 6}, 50);
     s.shoot("beach_props");
+    std::printf("beach props: %d objects in %d draw calls\n", s.renderer->stats().objects,
+                s.renderer->stats().drawCalls);
     s.look({-1, 1.2f, 1.5f}, {0.5f, 0.4f, 5.5f}, 45);
     s.frames(1);
     s.shoot("beach_props_close");
+}
+
+TEST(ModelLineup, SharksInTheSeaWithTheirEffects) {
+    Stage s;
+    OPEN_OR_SKIP(s);
+    s.beach();
+    // At the surface, swimming hard, foam round it; seen from the follow camera's place.
+    GameObject& top = shark(s.e, 1, {0, 0.f, -6}, 20);
+    top.getComponent<Animator>()->setFloat("Vertical", 1.f);
+    top.child("WaterEffect")->setActive(true);
+    // Below, biting: a blood cloud at its mouth.
+    GameObject& below = shark(s.e, 3, {3, -3.f, -3}, -40);
+    below.child("BloodEffect")->setActive(true);
+    below.getComponent<Animator>()->setTrigger("TakeHit");
+    s.frames(12);
+    s.look({-1.f, 2.6f, -11.f}, {0.5f, -0.4f, -5.f}, 50);
+    s.shoot("sharks_surface");
+    s.look({-2.f, -2.5f, -10.f}, {2.5f, -2.8f, -3.f}, 55);
+    s.frames(1);
+    s.shoot("sharks_underwater");
 }

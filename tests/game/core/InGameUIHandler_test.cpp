@@ -114,6 +114,7 @@ TEST_F(CoreOutcome, LevelFailedPaysFiftyPlusTheHitScore) {
     ui().On_BtnClick("Btn_PauseRetry");
     seconds(2);
     EXPECT_EQ(coins(), 170);
+    EXPECT_EQ(gm().m_GameState, e_Gamestate::LF);
 }
 
 TEST_F(CoreOutcome, ReviveCountdownEndsInTheFailedPage) {

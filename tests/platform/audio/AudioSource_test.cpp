@@ -173,7 +173,7 @@ TEST_F(AudioSourceTest, ActivationAndRemovalStopTheSound) {
         log::Capture capture;
         awake->play();  // a disabled source cannot play
         EXPECT_FALSE(awake->isPlaying());
-        EXPECT_EQ(capture.count("[error]"), 1);
+        EXPECT_EQ(capture.count("[info] AudioSource on \"Src_menu_music\" cannot play"), 1);
     }
     awake->setEnabled(true);
 

@@ -23,6 +23,16 @@ TEST(Input, KeyEdgesAndTapLastOneFrame) {
     in.beginFrame();
     EXPECT_TRUE(in.keyUp(Key::T));
     EXPECT_FALSE(in.key(Key::T));
+
+    // Two taps between the same frames are two presses.
+    in.tapKey(Key::P);
+    in.tapKey(Key::P);
+    int presses = 0;
+    for (int f = 0; f < 6; ++f) {
+        in.beginFrame();
+        presses += in.keyDown(Key::P);
+    }
+    EXPECT_EQ(presses, 2);
 }
 
 TEST(Input, AxesComeFromDriverKeysOrGamepad) {

@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include <stb/stb_image.h>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Lighting.h"
@@ -38,11 +35,10 @@ struct Drawing {
     Camera* camera = nullptr;
 
     bool open() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        e.screen().width = kWidth;
-        e.screen().height = kHeight;
         std::string why;
-        auto w = Window::open(e, {"test", kWidth, kHeight, false, false, 0}, &why);
+        auto w = Window::open(e, {.title = "test", .width = kWidth, .height = kHeight, .vsync = false, .samples = 0,
+                                  .offscreen = true},
+                              &why);
         if (!w) return false;
         renderer = &e.addSystem<Renderer>(e, std::move(w));
         return renderer->active();

@@ -1,0 +1,102 @@
+#include "content/CreatureTemplates.h"
+
+#include <string>
+
+#include "content/models/PersonModel.h"
+#include "content/models/SharkModel.h"
+#include "game/shark/SharkControlls_New.h"
+#include "game/targets/HumanBehaviorHandler.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/media/Animator.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+
+namespace apex {
+
+SharkStats sharkStats(int n) {
+    // speed (push per unit of stick), health, damage per hit, camera distance and height, body mass.
+    // The follow camera turns its offset with its pitch, so the shark sits
+    // atan(height / distance) below the middle of the view: about 12 degrees.
+    switch (n) {
+        case 2: return {5.0f, 160, 15, 10.0f, 2.1f, 3.5f};  // great white: big and tough
+        case 3: return {5.5f, 130, 14, 9.0f, 1.9f, 3.0f};   // tiger: quick
+        case 4: return {6.5f, 200, 10, 9.5f, 2.0f, 3.2f};   // hammerhead: fastest, toughest
+        default: return {4.5f, 100, 20, 8.0f, 1.7f, 2.5f};  // reef shark: the first one
+    }
+}
+
+namespace {
+
+engine::GameObject* makeShark(engine::Engine& e, int n) {
+    const SharkLook look = sharkLook(n);
+    const SharkStats stats = sharkStats(n);
+    auto& o = e.createObject("PlayerShark_" + std::to_string(n));
+    o.setTag("Player");
+    auto& body = o.addComponent<engine::RigidBody>();
+    body.setMass(stats.mass);
+    body.friction = 0;  // it glides over the water's floor and up the sand
+    body.setFreezeRotation(true);
+    const float radius = look.length * look.girth * 1.4f;
+    o.addComponent<engine::CapsuleCollider>(glm::vec3(0.f), radius, look.length * 0.85f, engine::CapsuleAxis::Z);
+    o.addComponent<engine::Animator>();
+    buildSharkModel(e, o, look);
+
+    auto& shark = o.addComponent<SharkControlls_New>();
+    shark.mf_Speed = stats.speed;
+    shark.mf_HealthVal = stats.health;
+    shark.mf_CurrentHeath = stats.health;
+    shark.mf_DamageVal = stats.damage;
+    shark.mf_Distval = stats.distance;
+    shark.mf_Heightval = stats.height;
+    shark.mg_BloodEffect = o.child("BloodEffect");
+    shark.WaterEffect = o.child("WaterEffect");
+    auto& swim = e.createObject("Sound_Swim", &o).addComponent<engine::AudioSource>();
+    swim.clip = "swim";
+    swim.loop = true;
+    swim.volume = 0.3f;
+    shark.Sound_Swim = &swim;
+    auto& jump = e.createObject("Sound_Jump", &o).addComponent<engine::AudioSource>();
+    jump.clip = "splash";
+    jump.volume = 0.8f;
+    shark.Sound_Jump = &jump;
+    return &o;
+}
+
+engine::GameObject* makePerson(engine::Engine& e, bool female, int n) {
+    const PersonLook look = personLook(female, n);
+    auto& o = e.createObject(std::string(female ? "Char_FeMale_" : "Char_Male_") + std::to_string(n));
+    o.setTag("Character");
+    // Moved by its agent; the sharks' bodies meet it as a solid.
+    auto& body = o.addComponent<engine::RigidBody>();
+    body.setKinematic(true);
+    body.setUseGravity(false);
+    // One volume for both lives: a swimmer's origin is the water line with the
+    // body below it, a walker's is the feet. This spans a swimmer's chest and
+    // a walker's legs and hips, where a shark at the surface meets either.
+    o.addComponent<engine::CapsuleCollider>(glm::vec3(0, 0.2f, 0), 0.45f, 2.2f, engine::CapsuleAxis::Y);
+    o.addComponent<engine::Animator>();
+    auto& agent = o.addComponent<engine::NavAgent>();
+    agent.speed = 1.5f;
+    agent.radius = 0.4f;
+    agent.height = look.height;
+    agent.acceleration = 6;
+    agent.areaMask = -1;
+    buildPersonModel(e, o, look);
+    o.addComponent<HumanBehaviorHandler>();
+    return &o;
+}
+
+}  // namespace
+
+void registerCreatureTemplates(engine::Engine& engine) {
+    for (int n = 1; n <= kSharkCount; ++n)
+        engine.registerTemplate("PlayerShark_" + std::to_string(n), [n](engine::Engine& e) { return makeShark(e, n); });
+    for (int n = 1; n <= 10; ++n)
+        engine.registerTemplate("Char_Male_" + std::to_string(n), [n](engine::Engine& e) { return makePerson(e, false, n); });
+    for (int n = 1; n <= 9; ++n)
+        engine.registerTemplate("Char_FeMale_" + std::to_string(n), [n](engine::Engine& e) { return makePerson(e, true, n); });
+}
+
+}  // namespace apex

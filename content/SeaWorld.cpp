@@ -1,0 +1,121 @@
+#include "content/SeaWorld.h"
+
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
+
+#include "content/models/BeachProps.h"
+#include "platform/core/Engine.h"
+#include "platform/nav/NavSurface.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/WaterSurface.h"
+
+namespace apex {
+
+float sea::beachHeight(float z) { return (z - kShoreZ) * std::tan(glm::radians(kBeachSlope)) - 0.6f; }
+
+namespace {
+
+using engine::GameObject;
+
+GameObject& solid(engine::Engine& e, const char* name, const char* tag, glm::vec3 centre, glm::vec3 size,
+                  glm::vec3 euler = {0, 0, 0}) {
+    auto& o = e.createObject(name);
+    o.setTag(tag);
+    o.transform().setPosition(centre);
+    o.transform().setEulerAngles(euler);
+    o.addComponent<engine::BoxCollider>(glm::vec3(0.f), size);
+    return o;
+}
+
+void look(GameObject& o, glm::vec3 size, glm::vec4 color, const char* texture, glm::vec2 tiling) {
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.mesh = engine::Mesh::box(size);
+    r.material.color = color;
+    r.material.texture = texture;
+    r.material.textureScale = tiling;
+}
+
+void buildSurface(engine::Engine& e) {
+    // The shark swims on this: invisible, just under the waves.
+    const glm::vec3 floorSize{800, 2, 800};
+    solid(e, "Water", "Water", {0, sea::kWaterFloor - 1, 0}, floorSize);
+
+    // The beach: one long slab of sand tilted up out of the sea.
+    const float depth = 140, thick = 6;
+    const float slope = sea::kBeachSlope;
+    const float centreZ = sea::kShoreZ + depth * 0.5f - 8;
+    const float topY = sea::beachHeight(centreZ);
+    glm::vec3 up{0, std::cos(glm::radians(slope)), -std::sin(glm::radians(slope))};
+    glm::vec3 centre = glm::vec3(0, topY, centreZ) - up * (thick * 0.5f);
+    auto& beach = solid(e, "Beach", "Grass", centre, {320, thick, depth}, {-slope, 0, 0});
+    look(beach, {320, thick, depth}, {0.96f, 0.86f, 0.64f, 1}, "sand", {24, 10});
+    beach.addComponent<engine::NavSurface>().setBox({320, thick, depth});
+    beach.getComponent<engine::NavSurface>()->area = 3;
+
+    // Open water for swimmers and boats: area 0, mask 1.
+    auto& swim = e.createObject("SwimArea");
+    swim.transform().setPosition({0, sea::kWaterLine - 0.5f, -40});
+    swim.addComponent<engine::NavSurface>().setBox({300, 1, 140});
+
+    // The sea floor seen through the water, sloping up to the shore.
+    auto& bed = e.createObject("SeaBed");
+    bed.transform().setPosition({0, -7, -40});
+    bed.transform().setEulerAngles({-3, 0, 0});
+    look(bed, {400, 1, 220}, {0.75f, 0.7f, 0.52f, 1}, "sand", {30, 18});
+
+    // Scenery along the sand (drawn near the camera only) and a few landmarks.
+    auto onSand = [](float x, float z) { return glm::vec3(x, sea::beachHeight(z), z); };
+    const float palms[][2] = {{-34, 52}, {-20, 60}, {-6, 56}, {12, 62}, {27, 54}, {40, 64}, {-48, 66}, {55, 58}};
+    for (int i = 0; i < 8; ++i) buildPalm(e, onSand(palms[i][0], palms[i][1]), i * 47.f, 0.9f + 0.05f * (i % 3));
+    const float umbrellas[][2] = {{-16, 40}, {-2, 43}, {16, 41}, {30, 44}, {-30, 44}};
+    for (int i = 0; i < 5; ++i) {
+        buildUmbrella(e, onSand(umbrellas[i][0], umbrellas[i][1]), i * 30.f, 1, i % 4);
+        buildTowel(e, onSand(umbrellas[i][0] + 1.6f, umbrellas[i][1] - 1.2f), 10.f * i, 1, i % 4);
+    }
+    buildDeckChair(e, onSand(-12, 39), 180, 1, 1);
+    buildDeckChair(e, onSand(20, 39), 170, 1, 2);
+    buildSandCastle(e, onSand(6, 37), 20);
+    buildRocks(e, onSand(-60, 34), 15, 1.6f, 1);
+    buildRocks(e, onSand(62, 36), 80, 1.8f, 2);
+    buildLifeguardTower(e, onSand(-44, 46), 180);
+    buildPier(e, {48, 1.2f, 24}, 180, 1, 30);
+    const float buoys[][2] = {{-40, -10}, {-15, -25}, {15, -28}, {40, -12}};
+    for (auto& b : buoys) buildBuoy(e, {b[0], sea::kWaterLine, b[1]}, 0);
+}
+
+void buildUnderWater(engine::Engine& e) {
+    auto& bed = solid(e, "SeaBed", "Grass", {0, sea::kSeaBedDepth - 1, 0}, {600, 2, 600});
+    look(bed, {600, 2, 600}, {0.62f, 0.6f, 0.45f, 1}, "sand", {40, 40});
+    auto& swim = e.createObject("SwimArea");
+    swim.transform().setPosition({0, sea::kSeaBedDepth - 0.5f, 0});
+    swim.addComponent<engine::NavSurface>().setBox({300, 1, 300});
+    for (int i = 0; i < 14; ++i) {
+        float a = i * 0.9f, r = 25.f + 9.f * (i % 4);
+        buildRocks(e, {std::cos(a) * r, sea::kSeaBedDepth, std::sin(a) * r + 10}, i * 37.f, 1.5f + 0.3f * (i % 3), i);
+    }
+}
+
+}  // namespace
+
+void buildSeaWorld(engine::Engine& e, e_GamePlay play) {
+    auto& sun = e.createObject("Sun");
+    sun.addComponent<engine::Light>();
+    sun.transform().setEulerAngles({48, 35, 0});
+    auto& settings = e.createObject("RenderSettings").addComponent<engine::RenderSettings>();
+    auto& water = e.createObject("Sea");
+    auto& surface = water.addComponent<engine::WaterSurface>();
+    if (play == e_GamePlay::Surface) {
+        buildSurface(e);
+    } else {
+        // Deep below the waves: the surface is a bright ceiling far above.
+        settings.atmosphere = engine::Atmosphere::underwater();
+        water.transform().setPosition({0, 24, 0});
+        surface.waveHeight = 0.6f;
+        buildUnderWater(e);
+    }
+}
+
+}  // namespace apex
