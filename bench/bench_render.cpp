@@ -82,11 +82,14 @@ void buildScene(Engine& e, long models, bool moving, bool boxesOnly) {
     }
 }
 
+// range(0): models; range(1): multisampling (4 as the game runs; 0 shows
+// what it costs a software rasteriser).
 void renderFrames(benchmark::State& state, bool moving, bool boxesOnly) {
     Engine e;
     std::string why;
-    // 4x multisampling, as the game runs.
-    auto window = Window::open(e, {.width = 1280, .height = 720, .vsync = false, .offscreen = true}, &why);
+    const int samples = static_cast<int>(state.range(1));
+    auto window = Window::open(e, {.width = 1280, .height = 720, .vsync = false, .samples = samples, .offscreen = true},
+                               &why);
     if (!window) {
         state.SkipWithError(("no OpenGL context: " + why).c_str());
         return;
@@ -106,6 +109,7 @@ void renderFrames(benchmark::State& state, bool moving, bool boxesOnly) {
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["drawn"] = renderer.stats().objects;
     state.counters["widgets"] = renderer.stats().widgets;
+    state.counters["samples"] = renderer.window()->samples();
 }
 
 void BM_RenderFrame(benchmark::State& state) { renderFrames(state, false, false); }
@@ -116,8 +120,8 @@ void BM_RenderFrameMoving(benchmark::State& state) { renderFrames(state, true, f
 
 }  // namespace
 
-BENCHMARK(BM_RenderFrame)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrameBoxes)->Arg(300)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrameMoving)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrame)->ArgsProduct({{300, 3000}, {4, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameBoxes)->ArgsProduct({{300, 3000}, {4, 0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameMoving)->Args({3000, 4})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -74,7 +74,7 @@ public:
     void onCreate() override;
     void onFrame() override;
 
-    float modelLength = 3;  // where the effects sit; buildSharkModel sets it
+    float modelLength = 3;  // metres; within this of the sea the foam keeps to the water line
 
 private:
     void findParts();
@@ -82,7 +82,6 @@ private:
 
     engine::ObjectRef model_, rear_, tail_, jaw_, pectoralL_, pectoralR_, blood_, water_;
     engine::Ref<engine::Animator> animator_;
-    float length_ = 3;
     float phase_ = 0, beat_ = 0, swing_ = 0;
     float tailAngle_ = 0, jawAngle_ = 0, arch_ = 0;
     float biteTime_ = 1e9f, jumpTime_ = 1e9f;

@@ -1,0 +1,137 @@
+// Level 1 played the way a player does: the shark is steered with the
+// on-screen stick to every person until the level-complete page opens. The
+// stick commands come from a small autopilot that looks at the shark and its
+// nearest prey every tenth of a second; the commands it gave are written
+// out as a script, and the real program replaying that script must end on
+// the same page (the game is deterministic).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "app/Options.h"
+#include "app/Systems.h"
+#include "game/Game.h"
+#include "game/core/GameManager.h"
+#include "game/core/StaticVariables.h"
+#include "game/shark/SharkControlls_New.h"
+#include "game/targets/HumanBehaviorHandler.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/store/KeyValueStore.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Game {
+    testing_support::TempDir dir;
+    std::unique_ptr<engine::KeyValueStore> store;
+    std::unique_ptr<engine::Engine> e;
+    std::unique_ptr<apex::Backend> backend;
+    std::unique_ptr<apex::Driver> driver;
+    std::string script;
+
+    Game() {
+        engine::log::setConsoleEnabled(false);
+        std::string error;
+        store = engine::KeyValueStore::open(dir.path(), &error);
+        e = std::make_unique<engine::Engine>();
+        e->setStore(store.get());
+        e->random().seed(1);
+        apex::Options options;
+        options.headless = true;
+        backend = apex::installSystems(*e, options);
+        apex::registerGame(*e);
+        apex::StaticVariables::ResetInMemory();
+        e->loadSceneNow(apex::firstSceneName(*e));
+        driver = std::make_unique<apex::Driver>(*e, 60, apex::makeDriverHooks(*e, *backend));
+    }
+    ~Game() {
+        driver.reset();
+        e.reset();
+        apex::StaticVariables::ResetInMemory();
+    }
+    void run(const std::string& line) {
+        std::string error;
+        ASSERT_TRUE(driver->execute(line, error)) << line << ": " << error;
+        script += line + "\n";
+    }
+    nlohmann::json state() { return nlohmann::json::parse(driver->stateJson()); }
+};
+
+float wrap180(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+}
+
+// The live person nearest to the shark, or null.
+engine::GameObject* nearestPrey(engine::Engine& e, glm::vec3 from) {
+    engine::GameObject* best = nullptr;
+    float bestDistance = 1e9f;
+    for (auto* h : e.findComponents<apex::HumanBehaviorHandler>()) {
+        auto* volume = h->gameObject().getComponent<engine::Collider>();
+        if (h->m_HumanState == apex::e_HumanState::Dead || !volume || !volume->isActiveAndEnabled()) continue;
+        float d = glm::distance(h->transform().position(), from);
+        if (d < bestDistance) bestDistance = d, best = &h->gameObject();
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(LevelOnePlay, TheStickCatchesEveryPersonAndTheLevelCompletes) {
+    std::string script;
+    {
+        Game g;
+        g.run("frames 1");
+        g.run("click Btn_Help");
+        bool complete = false;
+        char line[64];
+        for (int tick = 0; tick < 1800 && !complete; ++tick) {  // three minutes at most
+            auto* shark = apex::SharkControlls_New::_instance;
+            ASSERT_NE(shark, nullptr);
+            glm::vec3 me = shark->transform().position();
+            if (engine::GameObject* prey = nearestPrey(*g.e, me)) {
+                glm::vec3 to = prey->transform().position() - me;
+                float want = glm::degrees(std::atan2(to.x, to.z));
+                float error = wrap180(want - shark->transform().eulerAngles().y);
+                float x = std::clamp(error / 25.f, -1.f, 1.f);
+                float y = std::abs(error) < 50 ? 1.f : 0.5f;
+                std::snprintf(line, sizeof line, "stick %.2f %.2f", x, y);
+                g.run(line);
+            } else {
+                g.run("stick release");
+            }
+            g.run("frames 6");
+            complete = g.state()["GameManager"]["m_GameState"] == "LC";
+        }
+        ASSERT_TRUE(complete) << "the hunt did not finish: " << g.state()["LevelInfo"].dump();
+        g.run("stick release");
+        g.run("wait 4");
+        auto s = g.state();
+        EXPECT_EQ(s["InGameUIHandler"]["Obj_LC"], true);
+        EXPECT_EQ(s["LevelInfo"]["_iTargetDoneCount"], 7);
+        EXPECT_EQ(s["StaticVariables"]["mi_UnlockedLevelsCr"], 2);
+        EXPECT_GT(s["StaticVariables"]["mi_TotalCoins"].get<int>(), 300 + 700);
+        g.run("dump state");
+        script = g.script;
+    }
+    // Keep the recorded hunt for people to watch or replay.
+    std::ofstream(std::string(APEX_BINARY_DIR) + "/level1-hunt.txt") << script;
+
+    testing_support::TempDir data;
+    auto r = testing_support::runGame("--headless --seed 1 --script - --data-dir " + data.str(), script);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto replay = nlohmann::json::parse(r.lastLine("state"));
+    EXPECT_EQ(replay["GameManager"]["m_GameState"], "LC");
+    EXPECT_EQ(replay["LevelInfo"]["_iTargetDoneCount"], 7);
+}
