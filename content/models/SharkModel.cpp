@@ -193,19 +193,19 @@ void addEffects(Engine& engine, GameObject& root, const SharkLook& k) {
     };
     froth(addPart(engine, water, "FoamRing", ring, glm::vec3(0.97f, 0.99f, 1.f), {0, 0.04f, 0.04f * L}, {0, 0, 0},
                   {0.3f * L, 1.f, 0.5f * L}),
-          0.95f);
+          0.35f);
     froth(addPart(engine, water, "FoamWake", ring, glm::vec3(0.92f, 0.97f, 1.f), {0, 0.03f, -0.2f * L}, {0, 25, 0},
                   {0.24f * L, 1.f, 0.4f * L}),
-          0.6f);
+          0.25f);
     auto& spray = water.addComponent<engine::ParticleEffect>();
     spray.loop = true;
     spray.duration = 1.f;
-    spray.startColor = {1.f, 1.f, 1.f, 0.85f};
-    spray.startSize = 0.22f;
+    spray.startColor = {1.f, 1.f, 1.f, 0.5f};
+    spray.startSize = 0.14f;
     spray.startSpeed = 2.4f;
     spray.startLifetime = 0.7f;
-    spray.emissionRate = 30.f;
-    spray.maxParticles = 40;
+    spray.emissionRate = 12.f;
+    spray.maxParticles = 16;
     spray.gravity = {0, -7.f, 0};
     water.setActive(false);
 }
