@@ -284,6 +284,9 @@ void SharkControlls_New::onTriggerEnter(engine::Collider& volume) {
 
 void SharkControlls_New::touchObject(engine::GameObject& other) {
     engine::Collider* volume = colliderOf(other);
+    // A volume switched off meets nothing: a bitten person or an eaten hunter
+    // is not bitten again.
+    if (volume && !volume->isActiveAndEnabled()) return;
     if (volume && volume->isTrigger()) {
         onTriggerEnter(*volume);
         return;

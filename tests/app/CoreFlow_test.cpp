@@ -10,48 +10,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Driver.h"
-#include "app/Options.h"
-#include "app/Systems.h"
-#include "game/Game.h"
 #include "game/core/StaticVariables.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/store/KeyValueStore.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/GameHarness.h"
 
 namespace {
 
 class CoreFlow : public ::testing::Test {
 protected:
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::Engine> e;
-    std::unique_ptr<apex::Backend> backend;
-    std::unique_ptr<apex::Driver> driver;
+    testing_support::GameHarness game{1, /*debugKeys=*/true};
     engine::log::Capture log;
-
-    void SetUp() override {
-        engine::log::setConsoleEnabled(false);
-        std::string error;
-        store = engine::KeyValueStore::open(dir.path(), &error);
-        ASSERT_TRUE(store) << error;
-        e = std::make_unique<engine::Engine>();
-        e->setStore(store.get());
-        e->setDebugInput(true);
-        apex::Options options;
-        options.headless = true;
-        backend = apex::installSystems(*e, options);
-        apex::registerGame(*e);
-        apex::StaticVariables::ResetInMemory();
-        auto hooks = apex::makeDriverHooks(*e, *backend);
-        driver = std::make_unique<apex::Driver>(*e, 60, hooks);
-    }
-    void TearDown() override {
-        driver.reset();
-        e.reset();
-        backend.reset();
-        apex::StaticVariables::ResetInMemory();
-    }
+    apex::Driver* driver = &game.driver();
 
     void run(const std::string& script) {
         std::istringstream in(script);

@@ -15,8 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Driver.h"
-#include "app/Options.h"
-#include "app/Systems.h"
 #include "game/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/StaticVariables.h"
@@ -25,47 +23,29 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "platform/store/KeyValueStore.h"
 #include "tests/support/RunProgram.h"
+#include "tests/support/GameHarness.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 struct Game {
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::Engine> e;
-    std::unique_ptr<apex::Backend> backend;
-    std::unique_ptr<apex::Driver> driver;
+    testing_support::GameHarness harness;
+    engine::Engine* e = &harness.engine();
     std::string script;
 
-    Game() {
-        engine::log::setConsoleEnabled(false);
-        std::string error;
-        store = engine::KeyValueStore::open(dir.path(), &error);
-        e = std::make_unique<engine::Engine>();
-        e->setStore(store.get());
-        e->random().seed(1);
-        apex::Options options;
-        options.headless = true;
-        backend = apex::installSystems(*e, options);
-        apex::registerGame(*e);
-        apex::StaticVariables::ResetInMemory();
-        e->loadSceneNow(apex::firstSceneName(*e));
-        driver = std::make_unique<apex::Driver>(*e, 60, apex::makeDriverHooks(*e, *backend));
-    }
-    ~Game() {
-        driver.reset();
-        e.reset();
-        apex::StaticVariables::ResetInMemory();
-    }
+    Game() { e->loadSceneNow(apex::firstSceneName(*e)); }
     void run(const std::string& line) {
         std::string error;
-        ASSERT_TRUE(driver->execute(line, error)) << line << ": " << error;
+        ASSERT_TRUE(harness.driver().execute(line, error)) << line << ": " << error;
         script += line + "\n";
     }
-    nlohmann::json state() { return nlohmann::json::parse(driver->stateJson()); }
+    nlohmann::json state() { return nlohmann::json::parse(harness.driver().stateJson()); }
 };
+
+}  // namespace
+
+namespace {
 
 float wrap180(float a) {
     while (a > 180) a -= 360;

@@ -1,0 +1,59 @@
+#pragma once
+// The real game in-process, as the program builds it headless: a fresh save
+// store, every platform system, the game's scenes and templates, and the
+// automation driver with the program's hooks.
+#include <memory>
+#include <string>
+
+#include "app/Driver.h"
+#include "app/Options.h"
+#include "app/Systems.h"
+#include "game/Game.h"
+#include "game/core/StaticVariables.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/store/KeyValueStore.h"
+#include "tests/support/TempDir.h"
+
+namespace testing_support {
+
+class GameHarness {
+public:
+    explicit GameHarness(std::uint64_t seed = 1, bool debugKeys = false) {
+        engine::log::setConsoleEnabled(false);
+        std::string error;
+        store_ = engine::KeyValueStore::open(dir_.path(), &error);
+        engine_ = std::make_unique<engine::Engine>();
+        engine_->setStore(store_.get());
+        engine_->random().seed(seed);
+        engine_->setDebugInput(debugKeys);
+        apex::Options options;
+        options.headless = true;
+        backend_ = apex::installSystems(*engine_, options);
+        apex::registerGame(*engine_);
+        apex::StaticVariables::ResetInMemory();
+        driver_ = std::make_unique<apex::Driver>(*engine_, 60, apex::makeDriverHooks(*engine_, *backend_));
+    }
+    ~GameHarness() {
+        driver_.reset();
+        engine_.reset();
+        backend_.reset();
+        apex::StaticVariables::ResetInMemory();
+    }
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    engine::Engine& engine() { return *engine_; }
+    engine::KeyValueStore& store() { return *store_; }
+    apex::Driver& driver() { return *driver_; }
+    const TempDir& dataDir() const { return dir_; }
+
+private:
+    TempDir dir_;
+    std::unique_ptr<engine::KeyValueStore> store_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<apex::Backend> backend_;
+    std::unique_ptr<apex::Driver> driver_;
+};
+
+}  // namespace testing_support
