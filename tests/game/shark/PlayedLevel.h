@@ -10,10 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Options.h"
-#include "app/Systems.h"
 #include "content/GamePlayScene.h"
-#include "game/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/InGameUIHandler.h"
 #include "game/core/LevelInfo.h"
@@ -25,8 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/store/KeyValueStore.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/GameHarness.h"
 
 namespace shark_test {
 
@@ -35,33 +31,13 @@ inline constexpr float kStep = engine::Time::kFixedStep;
 // Members are public so table cases (lambdas) can use them.
 class PlayedLevel : public ::testing::Test {
 public:
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<apex::Backend> backend;
+    std::unique_ptr<testing_support::GameHarness> game;
     engine::log::Capture log;
 
-    void SetUp() override {
-        engine::log::setConsoleEnabled(false);
-        std::string error;
-        store = engine::KeyValueStore::open(dir.path(), &error);
-        ASSERT_TRUE(store) << error;
-        engine_ = std::make_unique<engine::Engine>();
-        engine_->setStore(store.get());
-        engine_->random().seed(1);
-        apex::Options options;
-        options.headless = true;
-        backend = apex::installSystems(*engine_, options);
-        apex::registerGame(*engine_);
-        apex::StaticVariables::ResetInMemory();
-    }
-    void TearDown() override {
-        engine_.reset();
-        backend.reset();
-        apex::StaticVariables::ResetInMemory();
-    }
+    void SetUp() override { game = std::make_unique<testing_support::GameHarness>(); }
+    void TearDown() override { game.reset(); }
 
-    engine::Engine& e() { return *engine_; }
+    engine::Engine& e() { return game->engine(); }
 
     // Builds the scene without running a frame, for set-up before first frames.
     void load(apex::e_GamePlay play, int level) {
