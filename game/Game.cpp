@@ -4,7 +4,9 @@
 #include "content/GamePlayScene.h"
 #include "content/GamePlayWorld.h"
 #include "game/menus/Sound_Manager.h"
+#include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace apex {
 
@@ -13,6 +15,13 @@ void registerGame(engine::Engine& engine) {
     registerGamePlayWorld(engine);
     // Lives for the whole run, through every scene change.
     createSoundManager(engine);
+    // A fresh save starts with sound and music on, as the menu sets them on
+    // its first start; the game opens on a level until the menu exists.
+    if (engine::KeyValueStore* store = engine.store(); store && !store->hasKey(StaticVariables::kSoundOn)) {
+        store->setInt(StaticVariables::kSoundOn, 1);
+        store->setInt(StaticVariables::kMusicOn, 1);
+        store->setInt(StaticVariables::kSoundOn, StaticVariables::iSoundStatus.get() == 1 ? 1 : 0);
+    }
 }
 
 std::string firstSceneName(engine::Engine&) { return std::string(kSurfaceScene); }
