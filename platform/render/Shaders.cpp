@@ -121,8 +121,8 @@ void main() {
         vec3 amb = uAmbient.rgb * (0.72 + 0.28 * n.y);
         vec3 v = normalize(uCamPos.xyz - vWorld);
         vec3 h = normalize(v + l);
-        float spec = pow(max(dot(n, h), 0.0), 40.0) * 0.18 * step(0.0, dot(n, l));
-        col = base.rgb * (amb + sun * diff) + sun * spec;
+        float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.18 * step(0.0, dot(n, l));
+        col = base.rgb * (amb + sun * diff) + sun * specular;
     }
     col += vEmissive.rgb;
     frag = vec4(applyFog(col, dist), base.a);
