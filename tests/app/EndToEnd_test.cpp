@@ -4,11 +4,14 @@
 
 #include <stb_image.h>
 
+#include <array>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
@@ -81,7 +84,10 @@ TEST(EndToEnd, OffscreenScreenshotOfTheDemoSceneShowsSkySeaAndWidgets) {
 TEST(EndToEnd, MouseClickInARealWindowReachesTheNamedButton) {
     if (!haveCommand("Xvfb") || !haveCommand("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     TempDir dir;
-    const std::string display = ":" + std::to_string(90 + (getpid() % 50));
+    // A display number no X server holds yet.
+    int number = 90 + static_cast<int>(getpid() % 50);
+    while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+    const std::string display = ":" + std::to_string(number);
     std::string xvfb = "Xvfb " + display + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " + dir.str() + "/xvfb.pid";
     ASSERT_EQ(std::system(xvfb.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
