@@ -159,10 +159,16 @@ void buildCanvas(engine::Engine& e, TimerHandler& timer) {
     ui.mg_TimerPanel = &timerPanel;
     ui.Text_TotalTargetCount = &b.label("Text_TotalTargetCount", canvasObj, {260, 310}, {200, 50}, "0 / 0", 32);
 
-    GameObject& targets = b.image("TargetsPanel", canvasObj, {-403, 120}, {240, 280}, panel).gameObject();
+    // The panel itself is clear: each shown row carries its own strip, so a
+    // level with one kind of target shows one strip, not an empty box.
+    auto& targetsImage = b.image("TargetsPanel", canvasObj, {-403, 120}, {240, 280}, {0, 0, 0, 0});
+    targetsImage.raycastTarget = false;
+    GameObject& targets = targetsImage.gameObject();
     ui.mg_TargetsObj = &targets;
     for (int r = 0; r < 6; ++r) {
-        GameObject& row = b.node("TargetRow_" + std::to_string(r + 1), targets, {0, 110.f - 44.f * r}, {220, 40});
+        auto& strip = b.image("TargetRow_" + std::to_string(r + 1), targets, {0, 110.f - 44.f * r}, {220, 40}, panel);
+        strip.raycastTarget = false;
+        GameObject& row = strip.gameObject();
         ui.Text_TaragetNames[static_cast<std::size_t>(r)] = &b.label("Text_TargetName", row, {-45, 0}, {130, 40}, "", 24);
         ui.Text_TargetCounts[static_cast<std::size_t>(r)] = &b.label("Text_TargetCount", row, {65, 0}, {90, 40}, "", 24);
         ui.mg_TargetObjs[static_cast<std::size_t>(r)] = &row;
