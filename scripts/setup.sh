@@ -7,6 +7,7 @@ packages=(
   libbullet-dev librecast-dev libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
   libspdlog-dev libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   xvfb xauth xdotool
 )
 missing=()
