@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/Navigation.h"
+#include "platform/os/LinkOpener.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -51,10 +52,14 @@ bool offscreenRequested() {
 }  // namespace
 
 std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& options) {
+    // A window never waits for a worker; headless runs do, to stay repeatable.
+    engine.mainThread().setDeterministic(options.headless);
     engine.addSystem<engine::UiSystem>(engine);
     engine.addSystem<engine::PhysicsWorld>(engine);
     engine.addSystem<engine::Navigation>(engine);
     engine.addSystem<engine::Tweener>();
+    // Links open in the browser only from a window; headless runs log them.
+    engine.addSystem<engine::LinkOpener>().launch = !options.headless;
     auto& audio = engine.addSystem<engine::AudioSystem>(engine);
     // Headless runs are silent; the sources still keep their state.
     if (!options.headless) audio.openDevice();

@@ -281,6 +281,7 @@ void Engine::runFrame(float unscaledDelta) {
     g_current = this;
 
     time_.beginFrame(unscaledDelta);
+    mainThread_.drain(time_.unscaledTime());
     input_.beginFrame();
     for (auto& s : systems_) s->beforeFrame();
 

@@ -4,6 +4,7 @@
 // tweens, interface, drawing, sound) that plug into the frame.
 //
 // One frame (runFrame):
+//   0. work handed back by other threads (mainThread(), on the unscaled clock)
 //   1. input edges; systems' beforeFrame (pointer events to widgets)
 //   2. fixed steps of 0.02 s scaled time: components' onPhysicsStep, then
 //      systems' physicsStep (world step, contacts, triggers)
@@ -22,6 +23,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
@@ -111,6 +113,8 @@ public:
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }
     Screen& screen() { return screen_; }
+    // Answers of workers (web requests, ad networks) run at the start of a frame.
+    MainThreadQueue& mainThread() { return mainThread_; }
 
     KeyValueStore* store() const { return store_; }
     void setStore(KeyValueStore* s) { store_ = s; }
@@ -232,6 +236,7 @@ private:
     void collectGarbage();
 
     Time time_;
+    MainThreadQueue mainThread_;  // outlives the systems, whose workers post to it
     Input input_;
     Random random_;
     Scheduler scheduler_{time_};
