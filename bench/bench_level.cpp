@@ -10,7 +10,7 @@
 
 #include "app/Options.h"
 #include "app/Systems.h"
-#include "game/Game.h"
+#include "content/Game.h"
 #include "game/core/StaticVariables.h"
 #include "game/shark/Virtualjoystick.h"
 #include "platform/core/Engine.h"

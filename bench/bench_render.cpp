@@ -10,7 +10,7 @@
 
 #include "bench/AllocationCounter.h"
 #include "platform/core/Engine.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"

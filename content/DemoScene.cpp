@@ -5,7 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WaterSurface.h"

@@ -16,7 +16,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/media/ParticleEffect.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"

@@ -8,7 +8,7 @@
 #include "game/core/TimerHandler.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/tween/Tweener.h"
 
 namespace apex {

@@ -7,7 +7,7 @@
 #include "game/core/StaticVariables.h"
 #include "game/shark/SharkControlls_New.h"
 #include "platform/core/StateWriter.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/UiSystem.h"
 
 namespace apex {

@@ -19,7 +19,7 @@
 #include "platform/media/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/audio/AudioSource.h"
 

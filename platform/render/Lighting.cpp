@@ -1,7 +1,7 @@
 #include "platform/render/Lighting.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/render/Registry.h"
+#include "platform/scene/EnabledList.h"
 
 namespace engine {
 namespace {

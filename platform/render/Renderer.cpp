@@ -12,7 +12,7 @@
 #include <stb_image_write.h>
 
 #include "platform/core/Log.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Pictures.h"

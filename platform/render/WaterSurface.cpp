@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/core/GameObject.h"
-#include "platform/render/Registry.h"
+#include "platform/scene/EnabledList.h"
 
 namespace engine {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Driver.h"
-#include "game/Game.h"
+#include "content/Game.h"
 #include "game/core/GameManager.h"
 #include "game/core/StaticVariables.h"
 #include "game/shark/SharkControlls_New.h"

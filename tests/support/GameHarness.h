@@ -8,7 +8,7 @@
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/Systems.h"
-#include "game/Game.h"
+#include "content/Game.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

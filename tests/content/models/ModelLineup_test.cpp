@@ -18,7 +18,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/media/Animator.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"

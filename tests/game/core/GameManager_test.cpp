@@ -1,5 +1,5 @@
 #include "content/PlaceholderShark.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "tests/game/core/CoreFixture.h"
 
 using namespace core_test;

@@ -11,7 +11,7 @@
 
 #include "game/shark/MouseOrbitImproved.h"
 #include "platform/core/Engine.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"

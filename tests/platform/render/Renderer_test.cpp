@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/media/ParticleEffect.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Pictures.h"

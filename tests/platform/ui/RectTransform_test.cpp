@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 

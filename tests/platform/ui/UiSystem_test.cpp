@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"

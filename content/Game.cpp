@@ -1,4 +1,4 @@
-#include "game/Game.h"
+#include "content/Game.h"
 
 #include "content/DemoScene.h"
 #include "content/GamePlayScene.h"

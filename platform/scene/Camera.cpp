@@ -1,9 +1,9 @@
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
-#include "platform/render/Registry.h"
+#include "platform/scene/EnabledList.h"
 
 namespace engine {
 namespace {
