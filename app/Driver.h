@@ -1,7 +1,8 @@
 #pragma once
 // The automation driver: plays the real game from a script of one command a
 // line, for tests, level designers and CI. Commands run between frames; a
-// frame advances 1/fps s of unscaled time.
+// frame advances 1/fps s of unscaled time. The commands are the rows of the
+// table in app/Commands.h.
 #include <functional>
 #include <istream>
 #include <string>
@@ -22,6 +23,9 @@ struct DriverHooks {
     std::function<std::string()> stickRelease;
     std::function<std::string(const std::string& file)> screenshot;
     std::function<std::string()> dumpObjects;  // the JSON array
+    // After every frame the driver runs (window events, showing the frame);
+    // false stops the script, as a closed window or a stop signal does.
+    std::function<bool()> afterFrame;
 };
 
 class Driver {
@@ -35,17 +39,26 @@ public:
     // Runs one command line; false and `error` set for a bad command.
     bool execute(const std::string& line, std::string& error);
     bool quitRequested() const { return quit_; }
+    // Whether the run was stopped from outside (window closed, signal).
+    bool stopped() const { return stopped_; }
+
+    // For the command handlers.
+    engine::Engine& engine() { return engine_; }
+    const DriverHooks& hooks() const { return hooks_; }
+    int fps() const { return fps_; }
+    void frames(long long n);
+    void requestQuit() { quit_ = true; }
 
     // The JSON documents of `dump state` and `dump store`.
     std::string stateJson() const;
     std::string storeJson() const;
 
 private:
-    void frames(long n);
     engine::Engine& engine_;
     int fps_;
     DriverHooks hooks_;
     bool quit_ = false;
+    bool stopped_ = false;
 };
 
 }  // namespace apex

@@ -1,93 +1,95 @@
 #include "app/Options.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <optional>
 #include <string_view>
 
-namespace apex {
+#include "app/Arguments.h"
+#include "app/Commands.h"
+#include "app/GameMode.h"
 
-const char* usageText() {
-    return "usage: apextide [options]\n"
-           "  --headless            run without a window (SDL_VIDEODRIVER=offscreen draws off screen)\n"
-           "  --script FILE         play the automation script FILE ('-' reads standard input)\n"
-           "  --seed N              seed of the random source (default 1)\n"
-           "  --data-dir DIR        keep the saved game in DIR\n"
-           "  --fps N               frames per second of game time in headless runs (default 60)\n"
-           "  --scene NAME          the scene to start in\n"
-           "  --online, --offline   what the reachability check reports\n"
-           "  --debug-keys          let the developer keys (T, H, P) act\n"
-           "  --screenshot FILE     write a PNG after --at SECONDS of game time, then quit\n"
-           "  --at SECONDS          when to take the --screenshot (default 0)\n"
-           "  --help                this text\n";
+namespace apex {
+namespace {
+
+struct OptionRow {
+    std::string name;
+    std::optional<Arg> value;  // none: a switch
+    std::string help;
+    std::function<void(Options&, const ArgValue&)> apply;
+};
+
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table = {
+        {"--headless", {}, "run without a window (SDL_VIDEODRIVER=offscreen draws off screen)",
+         [](Options& o, const ArgValue&) { o.headless = true; }},
+        {"--script", Arg::text("FILE|-"), "play the automation script FILE ('-' reads standard input)",
+         [](Options& o, const ArgValue& v) { o.script = v.text; }},
+        {"--seed", Arg::integer("N", 0, std::numeric_limits<std::int64_t>::max()), "seed of the random source (default 1)",
+         [](Options& o, const ArgValue& v) { o.seed = static_cast<std::uint64_t>(v.integer); }},
+        {"--data-dir", Arg::text("DIR"), "keep the saved game in DIR",
+         [](Options& o, const ArgValue& v) { o.dataDir = v.text; }},
+        {"--fps", Arg::integer("N", 1, 1000), "frames per second of game time in headless runs (default 60)",
+         [](Options& o, const ArgValue& v) { o.fps = static_cast<int>(v.integer); }},
+        {"--scene", Arg::text("NAME"), "the scene to start in",
+         [](Options& o, const ArgValue& v) { o.scene = v.text; }},
+        {"--mode", Arg::choice("MODE", gameModeChoices()), "the game mode to play (default career)",
+         [](Options& o, const ArgValue& v) { o.mode = gameModeFromChoice(v.text); }},
+        {"--online", {}, "the reachability check reports online (default)",
+         [](Options& o, const ArgValue&) { o.online = true; }},
+        {"--offline", {}, "the reachability check reports offline", [](Options& o, const ArgValue&) { o.online = false; }},
+        {"--debug-keys", {}, "let the developer keys (T, H, P) act",
+         [](Options& o, const ArgValue&) { o.debugKeys = true; }},
+        {"--screenshot", Arg::text("FILE"), "write a PNG after --at SECONDS of game time, then quit",
+         [](Options& o, const ArgValue& v) { o.screenshot = v.text; }},
+        {"--at", Arg::number("SECONDS", 0, 86400), "when to take the --screenshot (default 0)",
+         [](Options& o, const ArgValue& v) { o.at = static_cast<float>(v.number); }},
+        {"--help", {}, "this text", [](Options& o, const ArgValue&) { o.help = true; }},
+    };
+    return table;
+}
+
+std::string shown(const OptionRow& r) { return r.value ? r.name + " " + r.value->shown() : r.name; }
+
+}  // namespace
+
+std::string usageText() {
+    std::string s = "usage: apextide [options]\n";
+    std::size_t width = 0;
+    for (auto& r : optionTable()) width = std::max(width, shown(r).size());
+    for (auto& r : optionTable()) {
+        std::string u = shown(r);
+        s += "  " + u + std::string(width - u.size() + 2, ' ') + r.help + (r.value ? rangesNote({*r.value}) : "") + "\n";
+    }
+    s += "\nscript commands (one a line; '#' at the start of a line or before a blank starts a comment):\n";
+    s += commandHelp();
+    return s;
 }
 
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                error = std::string(a) + " needs " + what;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--online") o.online = true;
-        else if (a == "--offline") o.online = false;
-        else if (a == "--debug-keys") o.debugKeys = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--script") {
-            const char* v = value("a file name or -");
-            if (!v) return false;
-            o.script = v;
-        } else if (a == "--data-dir") {
-            const char* v = value("a folder");
-            if (!v) return false;
-            o.dataDir = v;
-        } else if (a == "--scene") {
-            const char* v = value("a scene name");
-            if (!v) return false;
-            o.scene = v;
-        } else if (a == "--screenshot") {
-            const char* v = value("a file name");
-            if (!v) return false;
-            o.screenshot = v;
-        } else if (a == "--seed") {
-            const char* v = value("a whole number");
-            if (!v) return false;
-            char* end = nullptr;
-            errno = 0;
-            unsigned long long n = std::strtoull(v, &end, 10);
-            if (!*v || *end || errno || *v == '-') {
-                error = std::string("--seed needs a whole number, not '") + v + "'";
-                return false;
-            }
-            o.seed = n;
-        } else if (a == "--fps") {
-            const char* v = value("a whole number from 1 to 1000");
-            if (!v) return false;
-            char* end = nullptr;
-            long n = std::strtol(v, &end, 10);
-            if (!*v || *end || n < 1 || n > 1000) {
-                error = std::string("--fps needs a whole number from 1 to 1000, not '") + v + "'";
-                return false;
-            }
-            o.fps = static_cast<int>(n);
-        } else if (a == "--at") {
-            const char* v = value("a number of seconds");
-            if (!v) return false;
-            char* end = nullptr;
-            float s = std::strtof(v, &end);
-            if (!*v || *end || !std::isfinite(s) || s < 0) {
-                error = std::string("--at needs a number of seconds >= 0, not '") + v + "'";
-                return false;
-            }
-            o.at = s;
-        } else {
-            error = "unknown option '" + std::string(a) + "'";
+        if (a == "-h") a = "--help";
+        const OptionRow* row = nullptr;
+        for (auto& r : optionTable())
+            if (a == r.name) row = &r;
+        if (!row) {
+            error = "unknown option " + shownValue(a);
             return false;
         }
+        ArgValue v;
+        if (row->value) {
+            if (i + 1 >= argc) {
+                error = row->name + " needs " + row->value->shown() + " (" + row->value->expected() + ")";
+                return false;
+            }
+            std::string why;
+            if (!readArg(*row->value, argv[++i], v, why)) {
+                error = row->name + ": " + why;
+                return false;
+            }
+        }
+        row->apply(o, v);
     }
     return true;
 }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/core/StaticVariables.h"
+
 namespace apex {
 
 struct Options {
@@ -15,11 +17,13 @@ struct Options {
     bool debugKeys = false;
     std::string screenshot;  // write this PNG after `at` seconds of game time, then quit
     float at = 0;
+    e_GameMode mode = e_GameMode::Career;
     bool help = false;
 };
 
 // False with `error` set for an unknown option or a wrong value.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);
-const char* usageText();
+// The options and the driver's commands, for --help.
+std::string usageText();
 
 }  // namespace apex

@@ -1,6 +1,9 @@
 #include "app/Program.h"
 
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -9,21 +12,46 @@
 #include "app/Options.h"
 #include "app/Systems.h"
 #include "content/Game.h"
+#include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace apex {
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+
+// SIGINT and SIGTERM end the run between two frames, so the store closes
+// normally. No SA_RESTART: a script read from a pipe that is waiting for its
+// next line gives up too.
+void catchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+int stoppedCode() {
+    std::fprintf(stderr, "apextide: stopped by signal %d\n", static_cast<int>(stopSignal));
+    return 128 + stopSignal;
+}
+
+}  // namespace
 
 int runProgram(int argc, char** argv) {
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "apextide: %s\n%s", error.c_str(), usageText());
+        std::fprintf(stderr, "apextide: %s\n(apextide --help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(usageText(), stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
 
@@ -43,6 +71,7 @@ int runProgram(int argc, char** argv) {
         std::fprintf(stderr, "apextide: %s\n", error.c_str());
         return 1;
     }
+    catchStopSignals();
 
     engine::Engine engine;
     engine.setStore(store.get());
@@ -52,6 +81,7 @@ int runProgram(int argc, char** argv) {
 
     auto backend = installSystems(engine, options);
     registerGame(engine);
+    StaticVariables::m_GameMode = options.mode;
 
     std::string first = options.scene.empty() ? firstSceneName(engine) : options.scene;
     if (!engine.hasScene(first)) {
@@ -62,23 +92,36 @@ int runProgram(int argc, char** argv) {
 
     if (options.headless || !options.script.empty()) {
         const float dt = 1.f / static_cast<float>(options.fps);
-        Driver driver(engine, options.fps, makeDriverHooks(engine, *backend));
+        DriverHooks hooks = makeDriverHooks(engine, *backend);
+        Backend* b = backend.get();
+        // A window in a scripted run still shows its frames and hears its close button.
+        const bool windowed = !options.headless;
+        hooks.afterFrame = [b, windowed] {
+            bool open = true;
+            if (windowed) {
+                open = b->pumpEvents();
+                b->present();
+            }
+            return open && !stopSignal;
+        };
+        Driver driver(engine, options.fps, std::move(hooks));
         int code = 0;
         if (!options.script.empty()) code = options.script == "-" ? driver.run(std::cin) : driver.run(scriptFile);
+        if (stopSignal) return stoppedCode();
         if (code == 0 && !options.screenshot.empty()) {
-            while (engine.time().time() < options.at && !engine.quitRequested()) engine.runFrame(dt);
+            while (engine.time().time() < options.at && !engine.quitRequested() && !stopSignal) engine.runFrame(dt);
             std::string failure = backend->screenshot(options.screenshot);
             if (!failure.empty()) {
                 std::fprintf(stderr, "apextide: %s\n", failure.c_str());
                 code = 1;
             }
         }
-        return code;
+        return stopSignal ? stoppedCode() : code;
     }
 
     // Windowed: real time, clamped so a stall does not fast-forward the game.
     auto last = std::chrono::steady_clock::now();
-    while (!engine.quitRequested() && backend->pumpEvents()) {
+    while (!engine.quitRequested() && !stopSignal && backend->pumpEvents()) {
         auto now = std::chrono::steady_clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
@@ -90,7 +133,7 @@ int runProgram(int argc, char** argv) {
             break;
         }
     }
-    return 0;
+    return stopSignal ? stoppedCode() : 0;
 }
 
 }  // namespace apex

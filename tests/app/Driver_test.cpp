@@ -53,17 +53,15 @@ TEST(DriverProgram, BadCommandsStopWithLineNumberAndExitCodeTwo) {
         const char* reason;
     } cases[] = {
         {"wait 0.1\nfly away\n", "script:2: unknown command 'fly'"},
-        {"wait soon\n", "script:1: wait needs a number of seconds"},
-        {"frames -3\n", "script:1: frames needs a whole number"},
+        {"wait soon\n", "script:1: wait: SECONDS must be a number from 0 to 86400, not 'soon'"},
+        {"frames -3\n", "script:1: frames: N must be a whole number"},
         {"key Q down\n", "script:1: unknown key 'Q'"},
-        {"key space hold\n", "script:1: key action must be down, up or tap"},
-        {"axis Sideways 1\n", "script:1: unknown axis 'Sideways'"},
-        {"axis Horizontal 2\n", "script:1: axis value must be -1..1"},
-        {"store set-int Coins many\n", "script:1: store set-int needs a 32-bit integer"},
-        {"store set-int Coins 99999999999\n", "script:1: store set-int needs a 32-bit integer"},
+        {"key space hold\n", "script:1: key: ACTION must be one of down, up, tap"},
+        {"axis Sideways 1\n", "script:1: axis: AXIS must be one of Horizontal, Vertical"},
+        {"axis Horizontal 2\n", "script:1: axis: VALUE must be a number from -1 to 1"},
+        {"store set-int Coins 99999999999\n", "script:1: store set-int: N must be a whole number"},
         {"scene Atlantis\n", "script:1: unknown scene 'Atlantis'"},
-        {"net sideways\n", "script:1: net must be online or offline"},
-        {"dump everything\n", "script:1: unknown dump 'everything'"},
+        {"dump everything\n", "script:1: unknown dump command 'everything'"},
     };
     TempDir data;
     const std::string args = "--headless --script - --scene Demo --data-dir " + data.str();
@@ -82,9 +80,12 @@ TEST(DriverProgram, WrongCommandLineValuesAreRefused) {
         const char* args;
         const char* message;
     } cases[] = {
-        {"--fps 0", "--fps needs a whole number from 1 to 1000"},
-        {"--fps fast", "--fps needs a whole number"},
-        {"--seed -1", "--seed needs a whole number"},
+        {"--fps 0", "--fps: N must be a whole number from 1 to 1000, not '0'"},
+        {"--fps fast", "--fps: N must be a whole number"},
+        {"--seed -1", "--seed: N must be a whole number"},
+        {"--data-dir ''", "--data-dir: DIR must not be empty"},
+        {"--mode arcade", "--mode: MODE must be one of career, timer, multiplayer"},
+        {"--at nan", "--at: SECONDS must be a number"},
         {"--bogus", "unknown option '--bogus'"},
         {"--script", "--script needs"},
         {"--headless --scene Nowhere --script -", "unknown scene 'Nowhere'"},
