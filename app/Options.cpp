@@ -44,6 +44,8 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const ArgValue& v) { o.screenshot = v.text; }},
         {"--at", Arg::number("SECONDS", 0, 86400), "when to take the --screenshot (default 0)",
          [](Options& o, const ArgValue& v) { o.at = static_cast<float>(v.number); }},
+        {"--verbose", {}, "print the game's diagnostic lines in a window too (headless runs always do)",
+         [](Options& o, const ArgValue&) { o.verbose = true; }},
         {"--help", {}, "this text", [](Options& o, const ArgValue&) { o.help = true; }},
     };
     return table;

@@ -18,6 +18,7 @@ struct Options {
     std::string screenshot;  // write this PNG after `at` seconds of game time, then quit
     float at = 0;
     e_GameMode mode = e_GameMode::Career;
+    bool verbose = false;    // every diagnostic line on standard output, in a window too
     bool help = false;
 };
 

@@ -64,6 +64,12 @@ int runProgram(int argc, char** argv) {
         }
     }
 
+    // A player's terminal gets warnings, errors and a few lines for them;
+    // the automation driver's output keeps every diagnostic line.
+    const bool driven = options.headless || !options.script.empty();
+    engine::log::setConsoleVerbosity(driven || options.verbose ? engine::log::Verbosity::All
+                                                               : engine::log::Verbosity::Player);
+
     auto dir = options.dataDir.empty() ? engine::KeyValueStore::defaultDirectory()
                                        : std::filesystem::path(options.dataDir);
     auto store = engine::KeyValueStore::open(dir, &error);
@@ -118,6 +124,9 @@ int runProgram(int argc, char** argv) {
         }
         return stopSignal ? stoppedCode() : code;
     }
+
+    engine::log::notice("Apex Tide: steer with the arrow keys, WASD, a gamepad or the on-screen stick; Space jumps, "
+                        "Escape is Back, F11 full screen, F3 frame rate, F4 drawing quality");
 
     // Windowed: real time, clamped so a stall does not fast-forward the game.
     auto last = std::chrono::steady_clock::now();

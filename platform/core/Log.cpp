@@ -12,6 +12,7 @@ namespace {
 std::mutex g_captureMutex;
 std::vector<Capture*> g_captures;
 std::atomic<bool> g_console{true};
+std::atomic<bool> g_diagnostics{true};
 
 spdlog::logger& logger() {
     static std::shared_ptr<spdlog::logger> instance = [] {
@@ -25,19 +26,37 @@ spdlog::logger& logger() {
     return *instance;
 }
 
-void emit(spdlog::level::level_enum level, std::string_view text) {
-    if (g_console) logger().log(level, "{}", text);
+spdlog::logger& noticeLogger() {
+    static std::shared_ptr<spdlog::logger> instance = [] {
+        auto l = std::make_shared<spdlog::logger>("apextide-notice", std::make_shared<spdlog::sinks::stdout_sink_mt>());
+        l->set_pattern("[notice] %v");
+        l->flush_on(spdlog::level::info);
+        return l;
+    }();
+    return *instance;
+}
+
+// Notices go out at spdlog's info level under their own name.
+void emit(spdlog::level::level_enum level, std::string_view text, bool notice = false) {
+    const char* tag = notice ? "[notice] " : level == spdlog::level::err ? "[error] " : level == spdlog::level::warn ? "[warning] " : "[info] ";
+    if (g_console && (notice || level != spdlog::level::info || g_diagnostics)) {
+        if (notice) noticeLogger().info("{}", text);
+        else logger().log(level, "{}", text);
+    }
     std::lock_guard lock(g_captureMutex);
     if (g_captures.empty()) return;
-    std::string line = (level == spdlog::level::err ? "[error] " : "[info] ") + std::string(text);
+    std::string line = tag + std::string(text);
     for (Capture* c : g_captures) c->push(line);
 }
 
 }  // namespace
 
 void info(std::string_view text) { emit(spdlog::level::info, text); }
+void warn(std::string_view text) { emit(spdlog::level::warn, text); }
 void error(std::string_view text) { emit(spdlog::level::err, text); }
+void notice(std::string_view text) { emit(spdlog::level::info, text, true); }
 void setConsoleEnabled(bool on) { g_console = on; }
+void setConsoleVerbosity(Verbosity v) { g_diagnostics = v == Verbosity::All; }
 
 Capture::Capture() {
     std::lock_guard lock(g_captureMutex);

@@ -1,7 +1,7 @@
 #pragma once
 // One logging facade for the whole program. Lines are kept verbatim (the
 // game's colour mark-up included); standard output shows "[info] text" and
-// "[error] text".
+// "[error] text" ("[warning] text", "[notice] text").
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -9,12 +9,18 @@
 
 namespace engine::log {
 
-void info(std::string_view text);
+void info(std::string_view text);      // a diagnostic line
+void warn(std::string_view text);      // something is wrong but play goes on
 void error(std::string_view text);
+void notice(std::string_view text);    // a line meant for the player, shown by default
 
-// Routes every line to standard output (the program) or keeps it quiet
-// (tests); capture sinks work either way.
+// Routes lines to standard output (the program) or keeps it quiet (tests);
+// capture sinks get every line either way.
 void setConsoleEnabled(bool on);
+// What reaches standard output: Player shows warnings, errors and notices;
+// All adds the diagnostic (info) lines.
+enum class Verbosity { Player, All };
+void setConsoleVerbosity(Verbosity v);
 
 // Captures every line logged while it lives; for tests.
 class Capture {

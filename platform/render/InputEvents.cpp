@@ -28,6 +28,8 @@ bool keyFor(SDL_Keycode code, Key& out) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: out = Key::Return; return true;
         case SDLK_F11: out = Key::F11; return true;
+        case SDLK_F3: out = Key::F3; return true;
+        case SDLK_F4: out = Key::F4; return true;
         case SDLK_m: out = Key::M; return true;
         case SDLK_r: out = Key::R; return true;
         case SDLK_TAB: out = Key::Tab; return true;

@@ -273,9 +273,37 @@ void Renderer::Impl::drawInterface() {
         layoutOf(c->gameObject(), root);
         w.walk(c->gameObject(), root);
     }
+    // Readouts of the drawing system itself, above everything, sized by the shorter side.
+    const int px = std::max(12, std::min(width, height) / 40);
+    if (!fpsLine.empty()) overlayText(fpsLine, {px * 0.6f, static_cast<float>(height) - px * 3.2f}, px, {1, 1, 0.6f, 1});
+    if (!overlay.empty() && now < overlayUntil)
+        overlayText(overlay, {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f}, px * 3 / 2, {1, 1, 1, 1});
     glm::mat4 ortho = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
     flushFlat(ortho, false);
     if (frame % 60 == 0) dropUnusedText();
+}
+
+void Renderer::Impl::overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color) {
+    const auto* e = text(s, px, true, "", 0, TextRaster::Left);
+    if (!e) return;
+    // Centred on x when it is the middle of the screen, else from the left; a dark box behind.
+    glm::vec2 lo = at;
+    if (std::fabs(at.x - static_cast<float>(width) * 0.5f) < 1.f) lo.x -= static_cast<float>(e->width) * 0.5f;
+    lo = glm::round(lo);
+    const glm::vec2 size(e->width, e->height), pad(px * 0.4f, px * 0.2f);
+    const glm::vec2 c = lo + size * 0.5f, half = size * 0.5f + pad;
+    auto box = [&](float fx, float fy) {
+        glm::vec2 p = c + half * glm::vec2(fx, fy);
+        return FlatVertex{glm::vec3(p, 0.f), {0.5f, 0.5f}, {0.03f, 0.08f, 0.15f, 0.7f}, glm::vec4(half * glm::vec2(fx, fy), half), 4.f};
+    };
+    addFlat(whiteTexture, false);
+    flat.insert(flat.end(), {box(-1, -1), box(-1, 1), box(1, 1), box(-1, -1), box(1, 1), box(1, -1)});
+    auto corner = [&](float fx, float fy) {
+        return FlatVertex{glm::vec3(lo + size * glm::vec2(fx, fy), 0.f), {fx, 1.f - fy}, color, glm::vec4(0.f), 0.f};
+    };
+    FlatVertex a = corner(0, 0), b = corner(0, 1), d = corner(1, 1), f = corner(1, 0);
+    addFlat(e->id, false);
+    flat.insert(flat.end(), {a, b, d, a, d, f});
 }
 
 // ----- 3D labels
@@ -320,7 +348,8 @@ void Renderer::Impl::drawParticles(const glm::mat4& viewProj, const glm::vec3& c
         ParticleEffect* fx = ref.get();
         if (!fx || !fx->isActiveAndEnabled() || !fx->isPlaying() || fx->emissionRate <= 0) continue;
         const float time = fx->time(), rate = fx->emissionRate, life = std::max(0.01f, fx->startLifetime);
-        const int budget = std::clamp(fx->maxParticles, 0, 2000);
+        int budget = std::clamp(fx->maxParticles, 0, 2000);
+        if (quality && !quality->particles) budget = (budget + 2) / 3;
         GLuint tex = fx->texture.empty() ? 0 : texture(fx->texture);
         const float soft = tex ? 0.f : 8.f;  // untextured particles are soft round dots
         const glm::vec3 origin = fx->transform().position();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstddef>
 
@@ -19,6 +21,7 @@
 #include "platform/render/RendererImpl.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/WaterSurface.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
 #include "platform/media/ParticleEffect.h"
@@ -108,6 +111,53 @@ Renderer::Renderer(Engine& engine, std::unique_ptr<Window> window) : engine_(eng
     if (!impl_->init()) {
         log::error("Renderer: the shaders did not build; nothing will be drawn");
         impl_.reset();
+        return;
+    }
+    int level = -1;
+    if (KeyValueStore* store = engine.store()) {
+        level = store->getInt("GraphicsQuality", -1);
+        showFps = store->getInt("ShowFps", 0) == 1;
+    }
+    if (level < 0 || level > 2) level = impl_->software ? 1 : 2;
+    setQualityLevel(level, false);
+}
+
+Renderer::Quality Renderer::preset(int level) {
+    switch (std::clamp(level, 0, 2)) {
+        case 0: return {false, false, 0, 0.75f};
+        case 1: return {true, true, 0, 1.f};
+        default: return {true, true, 4, 1.f};
+    }
+}
+
+const char* Renderer::levelName(int level) {
+    static const char* names[] = {"Low", "Medium", "High"};
+    return names[std::clamp(level, 0, 2)];
+}
+
+void Renderer::setQualityLevel(int level, bool save) {
+    qualityLevel_ = std::clamp(level, 0, 2);
+    quality_ = preset(qualityLevel_);
+    if (save)
+        if (KeyValueStore* store = engine_.store()) store->setInt("GraphicsQuality", qualityLevel_);
+}
+
+bool Renderer::softwareRasterizer() const { return impl_ && impl_->software; }
+
+void Renderer::handleKeys() {
+    Input& in = engine_.input();
+    if (in.keyDown(Key::F3)) {
+        showFps = !showFps;
+        if (KeyValueStore* store = engine_.store()) store->setInt("ShowFps", showFps ? 1 : 0);
+    }
+    if (in.keyDown(Key::F4) && impl_) {
+        setQualityLevel((qualityLevel_ + 1) % 3);
+        char line[96];
+        std::snprintf(line, sizeof line, "Quality: %s (MSAA %s, %d%% resolution)", levelName(qualityLevel_),
+                      quality_.msaa > 0 ? "on" : "off", static_cast<int>(std::lround(quality_.resolutionScale * 100)));
+        impl_->overlay = line;
+        impl_->overlayUntil = impl_->fpsClock + 2.0;
+        log::notice(line);
     }
 }
 
@@ -128,6 +178,7 @@ bool Renderer::Impl::init() {
     if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         name && (std::string_view(name).find("llvmpipe") != std::string_view::npos ||
                  std::string_view(name).find("softpipe") != std::string_view::npos)) {
+        software = true;
         mallopt(M_MMAP_THRESHOLD, 64 << 20);
         mallopt(M_TRIM_THRESHOLD, 256 << 20);
     }
@@ -236,6 +287,80 @@ Renderer::Impl::~Impl() {
         if (a) glDeleteVertexArrays(1, &a);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     if (rippleTexture) glDeleteTextures(1, &rippleTexture);
+    dropSceneTarget();
+}
+
+void Renderer::Impl::dropSceneTarget() {
+    GLuint fbos[] = {target.fbo, target.resolveFbo};
+    for (GLuint f : fbos)
+        if (f) glDeleteFramebuffers(1, &f);
+    GLuint rbs[] = {target.color, target.depth};
+    for (GLuint r : rbs)
+        if (r) glDeleteRenderbuffers(1, &r);
+    if (target.resolveColor) glDeleteTextures(1, &target.resolveColor);
+    target = {};
+}
+
+bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
+    if (target.fbo && (target.width != w || target.height != h || target.samples != samples)) dropSceneTarget();
+    if (!target.fbo) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        samples = std::min(samples, static_cast<int>(most));
+        target.width = w;
+        target.height = h;
+        target.samples = samples;
+        glGenFramebuffers(1, &target.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glGenRenderbuffers(1, &target.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+        glGenRenderbuffers(1, &target.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        // A multisampled scene at a smaller size is resolved first, then stretched.
+        if (complete && samples > 0 && w != width) {
+            glGenFramebuffers(1, &target.resolveFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
+            glGenTextures(1, &target.resolveColor);
+            glBindTexture(GL_TEXTURE_2D, target.resolveColor);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.resolveColor, 0);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        if (!complete) {
+            log::warn("Renderer: the scene's framebuffer cannot be made; drawing straight to the window");
+            dropSceneTarget();
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    glViewport(0, 0, w, h);
+    return true;
+}
+
+void Renderer::Impl::resolveSceneTarget() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+    GLuint from = target.fbo;
+    if (target.resolveFbo) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolveFbo);
+        glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        from = target.resolveFbo;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = target.width == width && target.height == height;
+    glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
 }
 
 // ----- resources
@@ -349,7 +474,9 @@ void Renderer::sceneLoaded() {
 }
 
 void Renderer::draw() {
-    if (impl_ && drawEveryFrame) render();
+    if (!impl_) return;
+    handleKeys();
+    if (drawEveryFrame) render();
 }
 
 void Renderer::render() {
@@ -361,6 +488,26 @@ void Renderer::render() {
     I.width = std::max(1, window_->pixelWidth());
     I.height = std::max(1, window_->pixelHeight());
     glViewport(0, 0, I.width, I.height);
+    I.quality = &quality_;
+    {
+        using clock = std::chrono::steady_clock;
+        static const clock::time_point start = clock::now();
+        const double wall = std::chrono::duration<double>(clock::now() - start).count();
+        if (I.fpsFrames == 0) I.fpsClock = wall;
+        ++I.fpsFrames;
+        if (wall - I.fpsClock >= 0.5) {
+            I.fpsShown = (I.fpsFrames - 1) / (wall - I.fpsClock);
+            I.msShown = 1000.0 / std::max(I.fpsShown, 1e-6);
+            I.fpsFrames = 0;
+        }
+        I.fpsLine.clear();
+        if (showFps) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d calls", I.fpsShown, I.msShown, I.lastDrawCalls);
+            I.fpsLine = line;
+        }
+        I.now = wall;
+    }
     I.checkPictures();
     I.collectSceneParts();
 
@@ -429,6 +576,12 @@ void Renderer::render() {
     glActiveTexture(GL_TEXTURE0 + kUnitRipples);
     glBindTexture(GL_TEXTURE_2D, I.rippleTexture ? I.rippleTexture : I.whiteTexture);
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
+
+    // ----- the scene, into its own framebuffer when multisampled or scaled
+    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(I.width) * std::clamp(quality_.resolutionScale, 0.5f, 1.f))));
+    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(I.height) * std::clamp(quality_.resolutionScale, 0.5f, 1.f))));
+    const bool ownTarget = (quality_.msaa > 0 || sceneW != I.width || sceneH != I.height) &&
+                           I.bindSceneTarget(sceneW, sceneH, quality_.msaa);
 
     // ----- background
     glm::vec3 background = cam->clearFlags == Camera::Clear::SolidColor ? glm::vec3(cam->clearColor) : air.fogColor;
@@ -582,9 +735,11 @@ void Renderer::render() {
     I.drawLabels(viewProj, camPos, cam->transform().right(), cam->transform().up());
     I.drawParticles(viewProj, cam->transform().right(), cam->transform().up());
     glDepthMask(GL_TRUE);
+    if (ownTarget) I.resolveSceneTarget();
 
     // ----- the interface on top
     I.drawInterface();
+    I.lastDrawCalls = stats_.drawCalls;
     glBindVertexArray(0);
 }
 

@@ -35,6 +35,27 @@ public:
         glm::u8vec4 at(int x, int y) const;
     };
 
+    // How much the scene costs to draw. The interface is always drawn at
+    // the window's full size.
+    struct Quality {
+        bool shadows = true;          // soft round shadows under what casts one
+        bool particles = true;        // false: a third of each effect's particles
+        int msaa = 0;                 // multisampling of the scene: 0, 2 or 4 samples
+        float resolutionScale = 1.f;  // the scene's share of the window's pixels per side, 0.5..1
+    };
+    // Presets by level: 0 low, 1 medium, 2 high.
+    static Quality preset(int level);
+    static const char* levelName(int level);
+    // The level chosen, kept in the store as "GraphicsQuality"; a missing
+    // key means high on a real GPU and medium on a software rasteriser.
+    int qualityLevel() const { return qualityLevel_; }
+    void setQualityLevel(int level, bool save = true);
+    const Quality& quality() const { return quality_; }
+    void setQuality(const Quality& q) { quality_ = q; }
+    bool softwareRasterizer() const;
+    // The frames-per-second readout in a corner (F3; kept as "ShowFps").
+    bool showFps = false;
+
     // Adds a Pictures system to the engine when it has none.
     Renderer(Engine& engine, std::unique_ptr<Window> window);
     ~Renderer() override;
@@ -63,6 +84,9 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
+    Quality quality_;
+    int qualityLevel_ = 1;
+    void handleKeys();
 };
 
 }  // namespace engine

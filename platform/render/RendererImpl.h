@@ -99,6 +99,26 @@ struct Renderer::Impl {
                     const glm::vec3& camUp);
     void drawParticles(const glm::mat4& viewProj, const glm::vec3& camRight, const glm::vec3& camUp);
     void collectSceneParts();
+    // One line of text at a screen point (pixels, bottom-left origin), on the interface's batch.
+    void overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color);
+
+    // The scene's own framebuffer when it is multisampled or scaled: drawn
+    // there, then resolved and stretched onto the window.
+    struct SceneTarget {
+        GLuint fbo = 0, color = 0, depth = 0;  // multisampled when samples > 0
+        GLuint resolveFbo = 0, resolveColor = 0;
+        int width = 0, height = 0, samples = 0;
+    } target;
+    bool bindSceneTarget(int w, int h, int samples);
+    void resolveSceneTarget();
+    void dropSceneTarget();
+    bool software = false;
+    std::string overlay;  // a short line shown for a while (the quality just chosen)
+    double overlayUntil = 0;
+    double fpsClock = 0, fpsShown = 0, msShown = 0, now = 0;
+    int fpsFrames = 0, lastDrawCalls = 0;
+    std::string fpsLine;
+    const Renderer::Quality* quality = nullptr;
 
     Engine& engine;
     Pictures* pictures = nullptr;

@@ -87,13 +87,15 @@ TEST(EndToEnd, MouseClickInARealWindowReachesTheNamedButton) {
     // A display number no X server holds yet.
     int number = 90 + static_cast<int>(getpid() % 50);
     while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
-    const std::string display = ":" + std::to_string(number);
+    // Appended, not ":" + ...: GCC 12 warns falsely (-Wrestrict) on that form.
+    std::string display(":");
+    display += std::to_string(number);
     std::string xvfb = "Xvfb " + display + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " + dir.str() + "/xvfb.pid";
     ASSERT_EQ(std::system(xvfb.c_str()), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string log = dir.str() + "/game.log";
     std::string game = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy " + std::string(APEX_BINARY) +
-                       " --scene Demo --data-dir " + dir.str() + " > " + log + " 2>&1 & echo $! > " + dir.str() + "/game.pid";
+                       " --verbose --scene Demo --data-dir " + dir.str() + " > " + log + " 2>&1 & echo $! > " + dir.str() + "/game.pid";
     ASSERT_EQ(std::system(game.c_str()), 0);
     bool clicked = false;
     // Poll until the window is mapped, then click the button's centre

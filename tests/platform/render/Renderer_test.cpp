@@ -13,6 +13,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/WaterSurface.h"
 #include "platform/render/Window.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -412,4 +413,45 @@ TEST(Renderer, LabelsAndParticlesDrawWhereTheirObjectsAre) {
     Renderer::Capture off = d.shot();
     EXPECT_EQ(brightAround(off, {2.5f, 0, 8}), 0);
     EXPECT_GT(brightAround(off, {-2, 0, 8}), 40);
+}
+
+TEST(Renderer, QualityLevelPersistsAndEveryLevelDrawsTheSameScene) {
+    testing_support::TempDir dir;
+    std::string why;
+    auto store = KeyValueStore::open(dir.path(), &why);
+    ASSERT_TRUE(store) << why;
+    int chosen = -1;
+    {
+        Drawing d;
+        d.e.setStore(store.get());
+        OPEN_OR_SKIP(d);
+        // No saved choice: multisampling only where the GPU is real.
+        EXPECT_EQ(d.renderer->qualityLevel(), d.renderer->softwareRasterizer() ? 1 : 2);
+        d.sea();
+        {
+            Engine::BuildScope scope(d.e);
+            d.box({-3, 1.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+        }
+        for (int level : {0, 1, 2}) {
+            d.renderer->setQualityLevel(level, false);
+            d.e.runFrame(1.f / 30);
+            Renderer::Capture c = d.shot();
+            ASSERT_EQ(c.width, kWidth) << level;
+            glm::ivec2 red = d.pixelOf({-3, 1.5f, 0});
+            EXPECT_TRUE(reddish(c.at(red.x, red.y))) << "level " << level;
+            EXPECT_GT(c.at(kWidth / 2, kHeight - 5).b, c.at(kWidth / 2, kHeight - 5).r + 40) << "level " << level;
+        }
+        // F4 steps to the next level and keeps it.
+        d.e.input().tapKey(Key::F4);
+        d.e.runFrame(1.f / 30);
+        chosen = d.renderer->qualityLevel();
+        EXPECT_EQ(chosen, 0);  // after high comes low
+        EXPECT_EQ(store->getInt("GraphicsQuality", -1), chosen);
+        EXPECT_EQ(d.renderer->quality().msaa, 0);
+        EXPECT_LT(d.renderer->quality().resolutionScale, 1.f);
+    }
+    Drawing again;
+    again.e.setStore(store.get());
+    OPEN_OR_SKIP(again);
+    EXPECT_EQ(again.renderer->qualityLevel(), chosen);
 }
