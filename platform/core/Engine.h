@@ -109,6 +109,12 @@ public:
     static bool exists();
 
     Time& time() { return time_; }
+    // How far scaled time has run past the last physics step, in steps (0..1):
+    // drawing places moving bodies that far between their last two steps.
+    float physicsFraction() const {
+        float f = physicsAccumulator_ / Time::kFixedStep;
+        return f < 0 ? 0 : f > 1 ? 1 : f;
+    }
     Input& input() { return input_; }
     Random& random() { return random_; }
     Scheduler& scheduler() { return scheduler_; }

@@ -21,6 +21,7 @@
 #include "platform/render/RendererImpl.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/WaterSurface.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
@@ -510,6 +511,7 @@ void Renderer::render() {
     }
     I.checkPictures();
     I.collectSceneParts();
+    I.prepareInterpolation(engine_.physicsFraction());
 
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -529,10 +531,12 @@ void Renderer::render() {
 
     // ----- the frame's light and air
     const float aspect = static_cast<float>(I.width) / static_cast<float>(I.height);
-    const glm::mat4 view = cam->viewMatrix();
+    const glm::mat4* camDelta = I.deltaFor(cam->gameObject());
+    const glm::mat4 view = camDelta ? cam->viewMatrix() * glm::inverse(*camDelta) : cam->viewMatrix();
     const glm::mat4 proj = cam->projectionMatrix(aspect);
     const glm::mat4 viewProj = proj * view;
-    const glm::vec3 camPos = cam->transform().position();
+    const glm::vec3 camPos = camDelta ? glm::vec3(*camDelta * glm::vec4(cam->transform().position(), 1.f))
+                                      : cam->transform().position();
     const double now = engine_.time().time();
     const float t = wrappedTime(now);
 
@@ -601,7 +605,8 @@ void Renderer::render() {
             ++stats_.culled;
             continue;
         }
-        const glm::mat4& m = r->worldMatrix();
+        const glm::mat4* delta = I.deltaFor(r->gameObject());
+        const glm::mat4 m = delta ? *delta * r->worldMatrix() : r->worldMatrix();
         const MeshData& d = *r->mesh.data();
         const glm::vec3 centre = glm::vec3(m * glm::vec4(d.boundsCenter, 1.f));
         const float radius = d.boundsRadius * maxScale(m);
@@ -628,7 +633,7 @@ void Renderer::render() {
         const auto slot = static_cast<std::uint64_t>(I.meshSlot(*r));
         const std::uint64_t key = (static_cast<std::uint64_t>(mat.transparent) << 63) |
                                   (static_cast<std::uint64_t>(mat.doubleSided) << 62) | (slot << 32) | tex;
-        (mat.transparent ? I.blended : I.solid).push_back({key, distance, order++, r});
+        (mat.transparent ? I.blended : I.solid).push_back({key, distance, order++, r, delta});
     }
     std::sort(I.solid.begin(), I.solid.end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
@@ -640,7 +645,8 @@ void Renderer::render() {
     for (auto* list : {&I.solid, &I.blended})
         for (const Impl::DrawItem& item : *list) {
             const Material& mat = item.renderer->material;
-            I.instances.push_back({item.renderer->worldMatrix(), mat.color, v4(mat.emissive, mat.unlit ? 1.f : 0.f),
+            const glm::mat4& world = item.renderer->worldMatrix();
+            I.instances.push_back({item.delta ? *item.delta * world : world, mat.color, v4(mat.emissive, mat.unlit ? 1.f : 0.f),
                                    glm::vec4(mat.textureOffset, mat.textureScale)});
         }
     stats_.objects = static_cast<int>(I.instances.size());
@@ -743,6 +749,66 @@ void Renderer::render() {
     glBindVertexArray(0);
 }
 
+// ----- drawing between physics steps
+
+void Renderer::physicsStep(float) {
+    if (!impl_ || !drawEveryFrame) return;
+    Impl& I = *impl_;
+    I.collectSceneParts();
+    ++I.physicsSteps;
+    for (const Ref<RigidBody>& ref : I.bodies)
+        if (RigidBody* b = ref.get(); b && !b->isKinematic() && b->isActiveAndEnabled()) I.recordStep(b->gameObject());
+    if (Camera* cam = Camera::main(engine_)) I.recordStep(cam->gameObject());
+    for (auto it = I.tracks.begin(); it != I.tracks.end();)
+        it = it->second.lastStep == I.physicsSteps ? std::next(it) : I.tracks.erase(it);
+}
+
+void Renderer::Impl::recordStep(GameObject& o) {
+    Track& t = tracks[o.id()];
+    const glm::vec3 p = o.transform().position();
+    const glm::quat r = o.transform().rotation();
+    t.p0 = t.steps ? t.p1 : p;
+    t.r0 = t.steps ? t.r1 : r;
+    t.p1 = p;
+    t.r1 = r;
+    ++t.steps;
+    t.lastStep = physicsSteps;
+}
+
+void Renderer::Impl::prepareInterpolation(float alpha) {
+    drawnDelta.clear();
+    if (tracks.empty()) return;
+    for (const auto& [id, t] : tracks) {
+        if (t.steps < 2) continue;
+        const GameObject* o = engine.findLive(id);
+        if (!o || o->removed()) continue;
+        // Moved by code since the step, or a jump too long to be motion: drawn where it is.
+        const glm::vec3 now = o->transform().position();
+        if (glm::length(now - t.p1) > 1e-4f || glm::length(t.p1 - t.p0) > 10.f) continue;
+        const glm::quat r = glm::slerp(t.r0, t.r1, alpha);
+        const glm::mat4 drawn = glm::translate(glm::mat4(1.f), glm::mix(t.p0, t.p1, alpha)) * glm::mat4_cast(r);
+        const glm::mat4 stands = glm::translate(glm::mat4(1.f), t.p1) * glm::mat4_cast(t.r1);
+        drawnDelta.emplace(id, drawn * glm::inverse(stands));
+    }
+}
+
+const glm::mat4* Renderer::Impl::deltaFor(const GameObject& o) const {
+    if (drawnDelta.empty()) return nullptr;
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        auto it = drawnDelta.find(t->gameObject().id());
+        if (it != drawnDelta.end()) return &it->second;
+    }
+    return nullptr;
+}
+
+glm::mat4 Renderer::drawnMatrix(const GameObject& object) {
+    const glm::mat4 world = object.transform().worldMatrix();
+    if (!impl_) return world;
+    impl_->prepareInterpolation(engine_.physicsFraction());
+    const glm::mat4* d = impl_->deltaFor(object);
+    return d ? *d * world : world;
+}
+
 void Renderer::Impl::buildWaterGrid(int res) {
     std::vector<glm::vec2> grid;
     std::vector<std::uint32_t> idx;
@@ -787,6 +853,7 @@ void Renderer::Impl::collectSceneParts() {
     canvases.clear();
     labels.clear();
     effects.clear();
+    bodies.clear();
     for (const auto& o : engine.objects()) {
         if (o->removed()) continue;
         for (const auto& c : o->components()) {
@@ -795,6 +862,7 @@ void Renderer::Impl::collectSceneParts() {
             if (auto* cv = dynamic_cast<Canvas*>(p)) canvases.emplace_back(cv);
             else if (auto* l = dynamic_cast<TextLabel3D*>(p)) labels.emplace_back(l);
             else if (auto* fx = dynamic_cast<ParticleEffect*>(p)) effects.emplace_back(fx);
+            else if (auto* b = dynamic_cast<RigidBody*>(p)) bodies.emplace_back(b);
         }
     }
 }

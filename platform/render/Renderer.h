@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <glm/ext/vector_uint4_sized.hpp>
+#include <glm/mat4x4.hpp>
 
 #include "platform/core/Engine.h"
 
@@ -67,6 +68,12 @@ public:
     bool drawEveryFrame = true;
 
     void draw() override;
+    // Records where moving bodies and the camera stand after each step, so
+    // frames between steps draw them in between (windowed runs only).
+    void physicsStep(float dt) override;
+    // The world matrix the next frame draws an object at: its own, or
+    // between its last two physics steps when it moves with them.
+    glm::mat4 drawnMatrix(const GameObject& object);
     void sceneLoaded() override;
 
     // Draws the current state now, into the back buffer.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
@@ -24,6 +25,7 @@ class Camera;
 class Canvas;
 class MeshRenderer;
 class ParticleEffect;
+class RigidBody;
 class Pictures;
 class TextLabel3D;
 struct MeshData;
@@ -164,6 +166,7 @@ struct Renderer::Impl {
         float distance;
         std::uint32_t order;
         MeshRenderer* renderer;
+        const glm::mat4* delta;  // null: drawn where it stands
     };
     std::vector<DrawItem> solid, blended;
     std::vector<InstanceData> instances;
@@ -184,6 +187,22 @@ struct Renderer::Impl {
     std::vector<Ref<Canvas>> canvases;
     std::vector<Ref<TextLabel3D>> labels;
     std::vector<Ref<ParticleEffect>> effects;
+    std::vector<Ref<RigidBody>> bodies;
+
+    // Poses after the last two physics steps of what moves with them.
+    struct Track {
+        glm::vec3 p0{0.f}, p1{0.f};
+        glm::quat r0{1, 0, 0, 0}, r1{1, 0, 0, 0};
+        int steps = 0;
+        long lastStep = 0;
+    };
+    std::unordered_map<unsigned, Track> tracks;
+    long physicsSteps = 0;
+    // This frame's corrections, from where an object stands to where it is drawn.
+    std::unordered_map<unsigned, glm::mat4> drawnDelta;
+    void recordStep(GameObject& o);
+    void prepareInterpolation(float alpha);
+    const glm::mat4* deltaFor(const GameObject& o) const;
     std::size_t scannedObjects = static_cast<std::size_t>(-1);
     long scannedFrame = -1000;
     std::vector<Canvas*> canvasOrder;

@@ -14,6 +14,8 @@
 #include "platform/render/WaterSurface.h"
 #include "platform/render/Window.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
@@ -454,4 +456,52 @@ TEST(Renderer, QualityLevelPersistsAndEveryLevelDrawsTheSameScene) {
     again.e.setStore(store.get());
     OPEN_OR_SKIP(again);
     EXPECT_EQ(again.renderer->qualityLevel(), chosen);
+}
+
+namespace {
+// Follows its target in the physics step, as the game's follow camera does.
+struct StepFollower : Component {
+    GameObject* target = nullptr;
+    int steps = 0;
+    void onPhysicsStep() override {
+        ++steps;
+        transform().setPosition(target->transform().position() + glm::vec3(0, 4, -10));
+    }
+};
+}  // namespace
+
+TEST(Renderer, AtSixtyFramesASecondEveryFrameDrawsTheBodyAndCameraFurtherOn) {
+    Drawing d;
+    d.e.addSystem<PhysicsWorld>(d.e);
+    OPEN_OR_SKIP(d);
+    d.renderer->drawEveryFrame = true;  // as in a window
+    GameObject* shark = nullptr;
+    StepFollower* follow = nullptr;
+    {
+        Engine::BuildScope scope(d.e);
+        d.sea();
+        shark = &d.box({0, 1, 0}, {0.9f, 0.1f, 0.1f, 1}).gameObject();
+        auto& body = shark->addComponent<RigidBody>();
+        body.setUseGravity(false);
+        body.setDrag(0);
+        follow = &d.camera->gameObject().addComponent<StepFollower>();
+        follow->target = shark;
+    }
+    shark->getComponent<RigidBody>()->setVelocity({4, 0, 0});
+    for (int i = 0; i < 6; ++i) d.e.runFrame(1.f / 60);
+    const int stepsBefore = follow->steps;
+    float lastShark = d.renderer->drawnMatrix(*shark)[3].x;
+    float lastCamera = d.renderer->drawnMatrix(d.camera->gameObject())[3].x;
+    for (int frame = 0; frame < 60; ++frame) {
+        d.e.runFrame(1.f / 60);
+        const float s = d.renderer->drawnMatrix(*shark)[3].x;
+        const float c = d.renderer->drawnMatrix(d.camera->gameObject())[3].x;
+        EXPECT_GT(s, lastShark + 0.02f) << "frame " << frame;
+        EXPECT_GT(c, lastCamera + 0.02f) << "frame " << frame;
+        // Drawn between the last two steps: never ahead of where the body is.
+        EXPECT_LE(s, shark->transform().position().x + 1e-4f);
+        lastShark = s;
+        lastCamera = c;
+    }
+    EXPECT_EQ(follow->steps - stepsBefore, 50);  // the step itself is unchanged
 }
