@@ -15,6 +15,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    engine().refreshHooks(*this);
     if (removed_ || !created_) return;
     if (on && object_->activeInHierarchy()) engine().runEnable(*this);
     if (!on) engine().runDisable(*this);

@@ -13,6 +13,7 @@
 //   onContactBegin / onContactStay / onContactEnd   solid contacts, after the step
 //   onTriggerEnter / onTriggerExit                  trigger volumes, after the step
 //   onRemoved      once, when its object is removed (or the scene unloads)
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,16 @@ struct Contact {
     glm::vec3 point{0.f};
     glm::vec3 normal{0.f};  // pointing from the other object towards this one
     glm::vec3 relativeVelocity{0.f};
+};
+
+// The frame-loop hooks a component type overrides; the loop visits a
+// component only for those. onFirstFrame's list also holds components with
+// onFrame or onPhysicsStep, since their first frame starts them.
+enum HookBits : std::uint8_t {
+    kHookPhysicsStep = 1,
+    kHookFirstFrame = 2,
+    kHookFrame = 4,
+    kAllHooks = 7,
 };
 
 class Component {
@@ -125,6 +136,9 @@ private:
     bool started_ = false;
     bool removed_ = false;
     bool liveEnabled_ = false;  // onEnable ran and onDisable has not
+    std::uint8_t hooks_ = kAllHooks;  // HookBits this type overrides
+    std::uint8_t listed_ = 0;         // HookBits whose lists hold it now
+    std::uint64_t order_ = 0;         // when it was attached: the frame loop's order
     int pendingInvokes_ = 0;
     int runningSequences_ = 0;
     std::vector<std::pair<std::string, std::shared_ptr<Operation>>> operations_;

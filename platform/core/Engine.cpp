@@ -52,12 +52,27 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 }
 
 void Engine::componentAttached(Component& c) {
-    components_.push_back(&c);
+    c.order_ = nextOrder_++;
+    refreshHooks(c);
     if (c.object_->removed()) return;
     if (building())
         pendingCreate_.push_back(&c);
     else if (c.object_->activeInHierarchy())
         runCreate(c);
+}
+
+void Engine::refreshHooks(Component& c) {
+    const bool live = c.enabled_ && !c.removed_ && c.object_->activeInHierarchy();
+    auto sync = [&](HookList& list, std::uint8_t bit, bool want) {
+        want = want && (c.hooks_ & bit);
+        if (want == ((c.listed_ & bit) != 0)) return;
+        if (want) list.add(c, c.order_);
+        else list.drop(c.order_);
+        c.listed_ = static_cast<std::uint8_t>(c.listed_ ^ bit);
+    };
+    sync(physicsHooks_, kHookPhysicsStep, live);
+    sync(firstFrameHooks_, kHookFirstFrame, live && !c.started_);
+    sync(frameHooks_, kHookFrame, live);
 }
 
 void Engine::runCreate(Component& c) {
@@ -98,6 +113,7 @@ void Engine::destroyNow(GameObject& object) {
         auto& s = p->children_;
         s.erase(std::remove(s.begin(), s.end(), &object), s.end());
         object.parent_ = nullptr;
+        object.refreshActive();
     }
     removeTree(object);
 }
@@ -105,6 +121,7 @@ void Engine::destroyNow(GameObject& object) {
 void Engine::removeTree(GameObject& o) {
     if (o.activeInHierarchy()) o.activationChanged(false);
     o.removed_ = true;
+    o.refreshActive();
     for (std::size_t i = 0; i < o.children_.size(); ++i) removeTree(*o.children_[i]);
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component* c = o.components_[i].get();
@@ -114,6 +131,7 @@ void Engine::removeTree(GameObject& o) {
         scheduler_.stopSequences(*c);
         if (c->created_) c->onRemoved();
         c->removed_ = true;
+        refreshHooks(*c);
         scheduler_.cancelAll(*c);  // anything the removal hook queued
     }
     live_.erase(o.id_);
@@ -148,8 +166,9 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 void Engine::collectGarbage() {
     if (!garbage_) return;
     garbage_ = false;
-    components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->removed_; }),
-                      components_.end());
+    physicsHooks_.compact();
+    firstFrameHooks_.compact();
+    frameHooks_.compact();
     pendingCreate_.erase(
         std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), [](Component* c) { return c->removed_; }),
         pendingCreate_.end());
@@ -291,11 +310,10 @@ void Engine::runFrame(float unscaledDelta) {
         while (physicsAccumulator_ >= Time::kFixedStep - 1e-5f) {
             physicsAccumulator_ -= Time::kFixedStep;
             time_.setInPhysicsStep(true);
-            const std::size_t n = components_.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                Component* c = components_[i];
+            // Components attached during the step wait for the next one.
+            physicsHooks_.visit(nextOrder_, [](Component* c) {
                 if (c->started_ && c->isActiveAndEnabled()) c->onPhysicsStep();
-            }
+            });
             for (auto& s : systems_) s->physicsStep(Time::kFixedStep);
             time_.setInPhysicsStep(false);
             // A long stall must not turn into a spiral of catch-up steps.
@@ -306,18 +324,18 @@ void Engine::runFrame(float unscaledDelta) {
         }
     }
 
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    // Components attached from here on have their first frame next frame.
+    const std::uint64_t limit = nextOrder_;
+    firstFrameHooks_.visit(limit, [this](Component* c) {
         if (!c->started_ && c->created_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            refreshHooks(*c);
             c->onFirstFrame();
         }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+    });
+    frameHooks_.visit(limit, [](Component* c) {
         if (c->started_ && c->isActiveAndEnabled()) c->onFrame();
-    }
+    });
 
     scheduler_.run();
     for (auto& s : systems_) s->animate(time_.deltaTime(), time_.unscaledDeltaTime());

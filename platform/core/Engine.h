@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/HookList.h"
 #include "platform/core/Input.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Random.h"
@@ -226,6 +227,9 @@ public:
     void runCreate(Component& c);
     void runEnable(Component& c);
     void runDisable(Component& c);
+    // Puts c on, or takes it off, the frame-loop lists after anything that
+    // decides whether it runs changed (enabled, active, removed, started).
+    void refreshHooks(Component& c);
     bool building() const { return buildDepth_ > 0; }
 
 private:
@@ -251,7 +255,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<unsigned, GameObject*> live_;
-    std::vector<Component*> components_;
+    // What each hook of the frame loop visits, in attachment order.
+    HookList physicsHooks_, firstFrameHooks_, frameHooks_;
+    std::uint64_t nextOrder_ = 1;
     std::vector<Component*> pendingCreate_;
     struct Doomed {
         unsigned id;

@@ -12,16 +12,19 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_ || o->removed_) return false;
-    return true;
+void GameObject::refreshActive() {
+    const bool now = active_ && !removed_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto& c : components_) engine_.refreshHooks(*c);
+    for (GameObject* child : children_) child->refreshActive();
 }
 
 void GameObject::setActive(bool on) {
     if (active_ == on || removed_) return;
     bool before = activeInHierarchy();
     active_ = on;
+    refreshActive();
     bool after = activeInHierarchy();
     if (before != after) activationChanged(after);
 }
@@ -68,6 +71,7 @@ void GameObject::setParent(GameObject* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refreshActive();
     if (keepWorld) {
         transform_.setPosition(pos);
         transform_.setRotation(rot);
@@ -108,8 +112,9 @@ void GameObject::setSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void GameObject::attach(std::unique_ptr<Component> c) {
+void GameObject::attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
     c->object_ = this;
+    c->hooks_ = hooks;
     Component& ref = *c;
     components_.push_back(std::move(c));
     engine_.componentAttached(ref);

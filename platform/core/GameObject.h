@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -33,7 +34,7 @@ public:
     void setLayer(int l) { layer_ = l; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool on);
     bool removed() const { return removed_; }
     bool keptOnLoad() const { return keepOnLoad_; }
@@ -56,7 +57,7 @@ public:
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        attach(std::move(c));
+        attach(std::move(c), hookMask<T>());
         return ref;
     }
     template <class T>
@@ -102,14 +103,37 @@ public:
 
 private:
     friend class Engine;
+    // Whether T (or a class between it and Component) redeclares a hook. A
+    // hook that cannot be named from here is redeclared, so counts as one.
+    template <class T>
+    static constexpr std::uint8_t hookMask() {
+        using Hook = void (Component::*)();
+        constexpr bool physics = [] {
+            if constexpr (requires { &T::onPhysicsStep; }) return !std::is_same_v<decltype(&T::onPhysicsStep), Hook>;
+            else return true;
+        }();
+        constexpr bool first = [] {
+            if constexpr (requires { &T::onFirstFrame; }) return !std::is_same_v<decltype(&T::onFirstFrame), Hook>;
+            else return true;
+        }();
+        constexpr bool frame = [] {
+            if constexpr (requires { &T::onFrame; }) return !std::is_same_v<decltype(&T::onFrame), Hook>;
+            else return true;
+        }();
+        return static_cast<std::uint8_t>((physics ? kHookPhysicsStep : 0) | (frame ? kHookFrame : 0) |
+                                         (physics || first || frame ? kHookFirstFrame : 0));
+    }
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto* t : getComponents<T>()) out.push_back(t);
         for (GameObject* c : children_) c->collect<T>(out, includeInactive);
     }
-    void attach(std::unique_ptr<Component> c);
+    void attach(std::unique_ptr<Component> c, std::uint8_t hooks);
     void activationChanged(bool nowActive);
+    // Brings the kept activeInHierarchy of this subtree up to date after an
+    // own flag or the parent changed.
+    void refreshActive();
 
     Engine& engine_;
     unsigned id_;
@@ -119,6 +143,7 @@ private:
     bool active_ = true;
     bool removed_ = false;
     bool keepOnLoad_ = false;
+    bool activeInHierarchy_ = true;  // active_ and not removed here and in every ancestor
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -23,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
+#include "tests/support/Autopilot.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempDir.h"
@@ -45,28 +46,6 @@ struct Game {
 
 }  // namespace
 
-namespace {
-
-float wrap180(float a) {
-    while (a > 180) a -= 360;
-    while (a < -180) a += 360;
-    return a;
-}
-
-// The live person nearest to the shark, or null.
-engine::GameObject* nearestPrey(engine::Engine& e, glm::vec3 from) {
-    engine::GameObject* best = nullptr;
-    float bestDistance = 1e9f;
-    for (auto* h : e.findComponents<apex::HumanBehaviorHandler>()) {
-        auto* volume = h->gameObject().getComponent<engine::Collider>();
-        if (h->m_HumanState == apex::e_HumanState::Dead || !volume || !volume->isActiveAndEnabled()) continue;
-        float d = glm::distance(h->transform().position(), from);
-        if (d < bestDistance) bestDistance = d, best = &h->gameObject();
-    }
-    return best;
-}
-
-}  // namespace
 
 TEST(LevelOnePlay, TheStickCatchesEveryPersonAndTheLevelCompletes) {
     std::string script;
@@ -75,22 +54,11 @@ TEST(LevelOnePlay, TheStickCatchesEveryPersonAndTheLevelCompletes) {
         g.run("frames 1");
         g.run("click Btn_Help");
         bool complete = false;
-        char line[64];
         for (int tick = 0; tick < 1800 && !complete; ++tick) {  // three minutes at most
             auto* shark = apex::SharkControlls_New::_instance;
             ASSERT_NE(shark, nullptr);
-            glm::vec3 me = shark->transform().position();
-            if (engine::GameObject* prey = nearestPrey(*g.e, me)) {
-                glm::vec3 to = prey->transform().position() - me;
-                float want = glm::degrees(std::atan2(to.x, to.z));
-                float error = wrap180(want - shark->transform().eulerAngles().y);
-                float x = std::clamp(error / 25.f, -1.f, 1.f);
-                float y = std::abs(error) < 50 ? 1.f : 0.5f;
-                std::snprintf(line, sizeof line, "stick %.2f %.2f", x, y);
-                g.run(line);
-            } else {
-                g.run("stick release");
-            }
+            const std::string steer = testing_support::stickTowardsPrey(*g.e, *shark);
+            g.run(steer.empty() ? "stick release" : steer);
             g.run("frames 6");
             complete = g.state()["GameManager"]["m_GameState"] == "LC";
         }
