@@ -26,6 +26,8 @@ public:
     virtual void ShowRewardVideoWithCallback(RewardVideoCallback SuccessCallback) = 0;
     virtual void FacebookShare(int rewardCoins) = 0;
     virtual void ShowMoreGames() = 0;
+    virtual void ShowLeaderBoards() = 0;
+    virtual void ShowAchievements() = 0;
 
     // The running orchestrator; null when there is none.
     static AdOrchestrator* instance;

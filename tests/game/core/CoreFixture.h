@@ -59,6 +59,8 @@ public:
     }
     void FacebookShare(int coins) override { calls.push_back("FacebookShare " + std::to_string(coins)); }
     void ShowMoreGames() override { calls.push_back("ShowMoreGames"); }
+    void ShowLeaderBoards() override { calls.push_back("ShowLeaderBoards"); }
+    void ShowAchievements() override { calls.push_back("ShowAchievements"); }
 };
 
 class FakeSound : public apex::SoundPlayer {
