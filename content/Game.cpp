@@ -3,6 +3,8 @@
 #include "content/DemoScene.h"
 #include "content/GamePlayScene.h"
 #include "content/GamePlayWorld.h"
+#include "content/MenuScenes.h"
+#include "game/menus/SceneRoute.h"
 #include "game/menus/Sound_Manager.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
@@ -13,10 +15,11 @@ namespace apex {
 void registerGame(engine::Engine& engine) {
     registerDemoScene(engine);
     registerGamePlayWorld(engine);
+    registerMenuScenes(engine);
     // Lives for the whole run, through every scene change.
     createSoundManager(engine);
     // A fresh save starts with sound and music on, as the menu sets them on
-    // its first start; the game opens on a level until the menu exists.
+    // its first start, also when a level is opened directly.
     if (engine::KeyValueStore* store = engine.store(); store && !store->hasKey(StaticVariables::kSoundOn)) {
         store->setInt(StaticVariables::kSoundOn, 1);
         store->setInt(StaticVariables::kMusicOn, 1);
@@ -24,6 +27,6 @@ void registerGame(engine::Engine& engine) {
     }
 }
 
-std::string firstSceneName(engine::Engine&) { return std::string(kSurfaceScene); }
+std::string firstSceneName(engine::Engine&) { return std::string(kStartScene); }
 
 }  // namespace apex

@@ -6,6 +6,7 @@
 
 #include "content/CoreTemplates.h"
 #include "content/LevelLayout.h"
+#include "content/MenuKit.h"
 #include "game/core/CreateObjs.h"
 #include "game/core/FadeInOut.h"
 #include "game/core/GameManager.h"
@@ -260,6 +261,14 @@ void buildCanvas(engine::Engine& e, TimerHandler& timer) {
     b.named("Btn_FreeCash", lf, {-160, -300}, {240, 70}, "Free coins");
     b.named("Btn_MG", lf, {160, -300}, {240, 70}, "More games");
     ui.Obj_LF = &lf;
+
+    // The pages come and go with their element effects; keys and a pad reach
+    // their buttons while play keeps them for steering.
+    MenuKit kit(e);
+    kit.animatePage(lc);
+    kit.animatePage(lf);
+    kit.animatePage(pause, /*unscaled=*/true);
+    kit.focusNavigation(canvasObj, {&pause, &lc, &lf, &help, &helpU, &revive});
 
     // The blood flash over everything, and the pop-up template.
     auto& flash = b.image("FadeImage", canvasObj, {0, 0}, {1280, 720}, {0.7f, 0.f, 0.f, 0.f});

@@ -8,6 +8,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/StaticVariables.h"
 #include "game/core/TimerHandler.h"
+#include "game/menus/SceneRoute.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/tween/Tweener.h"
@@ -362,12 +363,38 @@ void InGameUIHandler::Call_Pause(bool _isactive) {
     setActive(mg_Pause, _isactive);
     GameManager* gm = GameManager::_instance;
     if (_isactive) {
-        if (gm) gm->m_GameState = e_Gamestate::Pause;
+        if (gm) {
+            if (gm->m_GameState != e_Gamestate::Pause) pausedFrom_ = gm->m_GameState;
+            gm->m_GameState = e_Gamestate::Pause;
+        }
         engine().time().setTimeScale(0);
     } else {
-        if (gm) gm->m_GameState = e_Gamestate::GamePlay;
+        // A pause over an ended level or a pending revive goes back to it, not to play.
+        e_Gamestate back = e_Gamestate::GamePlay;
+        if (pausedFrom_ && (*pausedFrom_ == e_Gamestate::LC || *pausedFrom_ == e_Gamestate::LF || *pausedFrom_ == e_Gamestate::Revive))
+            back = *pausedFrom_;
+        if (outcomeShown()) back = lcShown_ ? e_Gamestate::LC : e_Gamestate::LF;
+        pausedFrom_.reset();
+        if (gm) gm->m_GameState = back;
         engine().time().setTimeScale(1);
     }
+}
+
+void InGameUIHandler::onFrame() {
+    GameManager* gm = GameManager::_instance;
+    if (!gm) return;
+    engine::Input& in = engine().input();
+    // A phone call or another window takes the player away: wait on the pause page.
+    if (in.focusLost() && gm->m_GameState == e_Gamestate::GamePlay) {
+        engine::log::info("---- Focus lost: pausing");
+        Call_Pause(true);
+        return;
+    }
+    if (!in.keyDown(engine::Key::Back)) return;
+    if (gm->m_GameState == e_Gamestate::GamePlay) Call_Pause(true);
+    else if (gm->m_GameState == e_Gamestate::Pause) Call_Pause(false);
+    else if (gm->m_GameState == e_Gamestate::LC) On_BtnClick("Btn_Next");
+    else if (gm->m_GameState == e_Gamestate::LF) On_BtnClick("Btn_Home");
 }
 
 // ----- revive
@@ -478,17 +505,17 @@ void InGameUIHandler::On_BtnClick(const std::string& name) {
         if (GameManager* gm = GameManager::_instance) gm->m_GameState = e_Gamestate::GamePlay;
         Call_LF();
     } else if (name == "Btn_Home") {
-        if (engine().time().timeScale() == 0) engine().time().setTimeScale(1);
+        const bool paused = engine().time().timeScale() == 0;
+        if (paused) engine().time().setTimeScale(1);
         StaticVariables::mb_ShowLevelsel = false;
-        StaticVariables::_sSceneToLoad = "0_Menu";
-        engine().loadScene("LoadingScene");
+        // The level stays in its paused state until the scene is replaced, and
+        // stays paused if nothing could be opened.
+        if (!GoThroughLoading(engine(), std::string(kMenuScene)) && paused) engine().time().setTimeScale(0);
     } else if (name == "Btn_Next") {
         StaticVariables::mb_ShowLevelsel = true;
-        StaticVariables::_sSceneToLoad = "0_Menu";
-        engine().loadScene("LoadingScene");
+        GoThroughLoading(engine(), std::string(kMenuScene));
     } else if (name == "Btn_LFRetry") {
-        StaticVariables::_sSceneToLoad = "Upgrade";
-        engine().loadScene("LoadingScene");
+        GoThroughLoading(engine(), std::string(kUpgradeScene));
     } else if (name == "Btn_FShare") {
         if (ads) ads->FacebookShare(0);
     } else if (name == "Btn_MG") {

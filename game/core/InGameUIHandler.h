@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/core/Collaborators.h"
+#include "game/core/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -89,9 +90,12 @@ public:
     void writeState(engine::StateWriter& w) const override;
     void onCreate() override;
     void onFirstFrame() override;
+    void onFrame() override;
     void onRemoved() override;
 
 private:
+    // The state a pause was taken from, given back on resume.
+    std::optional<e_Gamestate> pausedFrom_;
     void slideTargets();
     void countUp(const char* operation, int value, float duration, float delay);
     void scaleReviveHeight(float y);

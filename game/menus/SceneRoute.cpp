@@ -7,15 +7,12 @@
 namespace apex {
 
 bool GoThroughLoading(engine::Engine& e, const std::string& target) {
-    std::string to = target;
-    if (!e.hasScene(to) || to == kLoadingScene) {
-        engine::log::error("---- Scene \"" + to + "\" cannot be opened: going to the menu instead");
-        to = std::string(kMenuScene);
-    }
-    StaticVariables::_sSceneToLoad = to;
+    StaticVariables::_sSceneToLoad = target;
     if (e.loadScene(kLoadingScene)) return true;
-    engine::log::error("---- There is no loading scene: opening \"" + to + "\" directly");
-    return e.loadScene(to);
+    engine::log::error("---- There is no loading scene: opening \"" + target + "\" directly");
+    if (e.loadScene(target)) return true;
+    engine::log::error("---- Scene \"" + target + "\" does not exist either");
+    return false;
 }
 
 std::string_view GamePlaySceneOf(int level) {

@@ -22,9 +22,9 @@ inline constexpr int kLoadingSceneIndex = 2;
 inline constexpr int kUpgradeSceneIndex = 3;
 inline constexpr int kPushSceneIndex = 6;
 
-// Stores `target` in `_sSceneToLoad` and opens the loading scene. Without a
-// loading scene (a scene tested on its own) it opens `target` directly; an
-// unknown target gets an error line and the menu. False when nothing opens.
+// Stores `target` in `_sSceneToLoad` and opens the loading scene, which
+// checks the name. Without a loading scene (a scene tested on its own) it
+// opens `target` directly. False, with an error line, when nothing opens.
 bool GoThroughLoading(engine::Engine& engine, const std::string& target);
 
 // The gameplay scene of a level number (the same table for both modes);

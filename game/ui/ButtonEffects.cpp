@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <glm/geometric.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/Button.h"
@@ -65,8 +67,12 @@ void ShrinkAndBounce::shrink(engine::GameObject* target) {
     invoke("Bounce", 0.1f, true);
 }
 
+// A page that hid the button meanwhile keeps it hidden: only a button still
+// at its pressed size bounces back.
 void ShrinkAndBounce::Bounce() {
-    if (engine::GameObject* t = target_.get()) scaleTo(*t, 1.f, 1.f, 1.f, 0.25f, 0.f, engine::Ease::easeOutBounce, true);
+    engine::GameObject* t = target_.get();
+    if (!t || glm::length(t->transform().localScale() - glm::vec3(0.9f)) > 1e-3f) return;
+    scaleTo(*t, 1.f, 1.f, 1.f, 0.25f, 0.f, engine::Ease::easeOutBounce, true);
 }
 
 void ButtonClickEffect::onFirstFrame() {

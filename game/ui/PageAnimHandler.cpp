@@ -33,6 +33,13 @@ void allowInput(engine::GameObject& page, bool on) {
 }
 }  // namespace
 
+void TweenInOnEnable::onCreate() {
+    bindOperation("PlayIn", [this](const engine::Value&) { gameObject().sendMessage("Call_TweenIn"); });
+}
+
+// A call due now runs after this frame's hooks, when every element has hidden itself.
+void TweenInOnEnable::onEnable() { invoke("PlayIn", 0.f, true); }
+
 void showPage(engine::GameObject& page) {
     page.transform().setLocalScale({1, 1, 1});
     allowInput(page, true);

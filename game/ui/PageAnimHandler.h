@@ -22,6 +22,14 @@ public:
     void onEnable() override;
 };
 
+// A page that plays in by itself each time it is shown (once its elements
+// have hidden themselves).
+class TweenInOnEnable : public engine::Component {
+public:
+    void onCreate() override;
+    void onEnable() override;
+};
+
 // Shows page: scale (1, 1, 1) and its tween-in; hides page: tween-out and
 // scale (0, 0, 0). A page without a PageAnimHandler is only scaled; a
 // CanvasGroup on the page takes input only while it is shown.

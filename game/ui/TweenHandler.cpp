@@ -109,6 +109,7 @@ void TweenHandler::fade(engine::Tweener& tw, bool ofText, float to, float durati
     a.duration = duration;
     a.delay = delay;
     a.ease = effectType;
+    a.unscaled = mb_Unscaled;
     a.onUpdate = ofText ? "TextFade" : "SpriteFade";
     a.onComplete = done;
     tw.valueTo(gameObject(), alphaOf(ofText), to, a);
@@ -123,6 +124,7 @@ void TweenHandler::Call_Anim() {
     a.ease = effectType;
     a.loop = loopType;
     a.local = true;
+    a.unscaled = mb_Unscaled;
     switch (m_EffectType) {
         case e_EffectType::Slide:
             if (slides()) {
@@ -155,6 +157,7 @@ void TweenHandler::Reverse_Anim() {
     a.ease = effectType;
     a.loop = loopType;
     a.local = true;
+    a.unscaled = mb_Unscaled;
     switch (m_EffectType) {
         case e_EffectType::Slide:
             if (slides()) {

@@ -46,6 +46,8 @@ public:
     glm::vec4 mc_Originalcolor{1.f, 1.f, 1.f, 1.f};
     engine::Rect m_rect;
     glm::vec2 mv_PosVec{0.f};
+    // Plays on the real clock, for pages shown while the game stands still.
+    bool mb_Unscaled = false;
 
     void Set_InitialPos();
     void Call_Anim();

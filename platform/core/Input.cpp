@@ -58,6 +58,9 @@ void Input::touchMove(int f, glm::vec2 p) { pending_.push_back({f, p, 1}); }
 void Input::touchEnd(int f, glm::vec2 p, bool cancelled) { pending_.push_back({f, p, cancelled ? 3 : 2}); }
 
 void Input::beginFrame() {
+    focused_ = focusedRaw_;
+    focusLost_ = lostPending_;
+    lostPending_ = false;
     for (std::size_t i = 0; i < N; ++i) {
         bool now = raw_[i];
         if (tapRelease_[i]) {

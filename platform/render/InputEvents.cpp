@@ -180,7 +180,11 @@ void InputEvents::handle(const SDL_Event& e) {
         case SDL_QUIT: engine_.quit(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) engine_.quit();
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAll();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                releaseAll();
+                engine_.input().setFocused(false);
+            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.input().setFocused(true);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {

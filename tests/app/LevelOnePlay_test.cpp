@@ -35,7 +35,7 @@ struct Game {
     engine::Engine* e = &harness.engine();
     std::string script;
 
-    Game() { e->loadSceneNow(apex::firstSceneName(*e)); }
+    Game() { e->loadSceneNow("GamePlay_Surface"); }
     void run(const std::string& line) {
         std::string error;
         ASSERT_TRUE(harness.driver().execute(line, error)) << line << ": " << error;
@@ -77,7 +77,7 @@ TEST(LevelOnePlay, TheStickCatchesEveryPersonAndTheLevelCompletes) {
     std::ofstream(std::string(APEX_BINARY_DIR) + "/level1-hunt.txt") << script;
 
     testing_support::TempDir data;
-    auto r = testing_support::runGame("--headless --seed 1 --script - --data-dir " + data.str(), script);
+    auto r = testing_support::runGame("--headless --seed 1 --scene GamePlay_Surface --script - --data-dir " + data.str(), script);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto replay = nlohmann::json::parse(r.lastLine("state"));
     EXPECT_EQ(replay["GameManager"]["m_GameState"], "LC");

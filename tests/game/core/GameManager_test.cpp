@@ -108,7 +108,9 @@ TEST_F(CoreSession, StateMachineGuardsReviveAndFailureButNotPause) {
         EXPECT_EQ(gm().m_GameState, e_Gamestate::Pause);
         EXPECT_EQ(e().time().timeScale(), 0.f);
         ui().Call_Pause(false);
-        EXPECT_EQ(gm().m_GameState, e_Gamestate::GamePlay);
+        // An ended level or a pending revive is given back; anything else plays on.
+        const bool kept = from == e_Gamestate::LF || from == e_Gamestate::LC || from == e_Gamestate::Revive;
+        EXPECT_EQ(gm().m_GameState, kept ? from : e_Gamestate::GamePlay);
         EXPECT_EQ(e().time().timeScale(), 1.f);
     }
 }

@@ -188,7 +188,7 @@ TEST_F(CoreOutcome, PauseStopsTheClockAndTheCountdown) {
     EXPECT_EQ(ui().im_ReviveFill->fillAmount(), fill);
     EXPECT_EQ(click("Btn_Resume"), "");
     EXPECT_FALSE(ui().mg_Pause->activeSelf());
-    EXPECT_EQ(gm().m_GameState, e_Gamestate::GamePlay);  // whatever it was before
+    EXPECT_EQ(gm().m_GameState, e_Gamestate::Revive);  // the offer is still pending
     EXPECT_EQ(e().time().timeScale(), 1.f);
 
     EXPECT_EQ(click("Btn_Pause"), "");

@@ -1,0 +1,350 @@
+#include "content/MenuKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "game/menus/CoinLabels.h"
+#include "game/menus/SceneRoute.h"
+#include "game/ui/ButtonEffects.h"
+#include "game/ui/FocusNavigator.h"
+#include "game/ui/PageAnimHandler.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Pictures.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace apex {
+
+MenuKit::MenuKit(engine::Engine& e) : e_(e) {}
+
+engine::RectTransform& MenuKit::node(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                                     glm::vec2 size) {
+    auto& o = e_.createObject(name, &parent);
+    auto& r = o.addComponent<engine::RectTransform>();
+    r.setAnchors(anchor, anchor);
+    r.setSizeDelta(size);
+    r.setAnchoredPosition(pos);
+    return r;
+}
+
+engine::Image& MenuKit::panel(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
+                              glm::vec4 color) {
+    auto& img = node(name, parent, anchor, pos, size).gameObject().addComponent<engine::Image>();
+    img.color = color;
+    return img;
+}
+
+engine::Text& MenuKit::label(const std::string& name, engine::GameObject& parent, glm::vec2 pos, glm::vec2 size,
+                             const std::string& text, int fontSize, glm::vec4 color, bool bold, glm::vec2 anchor) {
+    auto& t = node(name, parent, anchor, pos, size).gameObject().addComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = bold;
+    t.alignment = engine::TextAnchor::MiddleCenter;
+    t.raycastTarget = false;
+    return t;
+}
+
+TweenHandler& MenuKit::tween(engine::GameObject& o, e_EffectType effect, float time, float delay, e_SlideFrom from) {
+    auto& t = o.addComponent<TweenHandler>();
+    t.m_EffectType = effect;
+    t.mf_Time = time;
+    t.mf_Delay = delay;
+    t.m_SlideFrom = from;
+    t.effectType = effect == e_EffectType::Slide ? engine::Ease::easeOutCubic : engine::Ease::easeOutBack;
+    return t;
+}
+
+engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                                    glm::vec2 size, const std::string& caption, glm::vec4 color, std::function<void()> onClick,
+                                    int fontSize, float delay) {
+    engine::GameObject& o = node(name, parent, anchor, pos, size).gameObject();
+    tween(o, e_EffectType::Scale, 0.35f, delay);
+    const glm::vec4 lip = color * glm::vec4(0.55f, 0.55f, 0.55f, 1.f);
+    panel(name + "_Lip", o, ui::kCentre, {0, -6}, size, lip).raycastTarget = false;
+    engine::Image& face = panel(name + "_Face", o, ui::kCentre, {0, 0}, size, color);
+    auto& b = o.addComponent<engine::Button>();
+    b.addListener(std::move(onClick));
+    b.targetGraphic = &face;
+    b.pressedColor = {0.85f, 0.85f, 0.85f, 1.f};
+    o.addComponent<UIButtonClickAnimation>();
+    // A soft top-lit sheen over the face.
+    auto channel = [](float v, float k, float add) { return static_cast<std::uint8_t>(std::clamp(v * k + add, 0.f, 255.f)); };
+    auto& g = face.gameObject().addComponent<Gradient>();
+    const auto alpha = static_cast<std::uint8_t>(color.a * 255);
+    g.StartColor = {channel(color.r, 255, 40), channel(color.g, 255, 40), channel(color.b, 255, 40), alpha};
+    g.EndColor = {channel(color.r, 215, 0), channel(color.g, 215, 0), channel(color.b, 215, 0), alpha};
+    const bool light = color.r + color.g + color.b > 1.9f;
+    if (!caption.empty()) label(name + "_Text", o, {0, 2}, size - glm::vec2(16, 0), caption, fontSize, light ? ui::kInk : ui::kWhite, true);
+    return o;
+}
+
+engine::GameObject& MenuKit::coinBadge(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos) {
+    engine::Image& back = panel("CoinBadge", parent, anchor, pos, {230, 64}, ui::kNavy);
+    back.raycastTarget = false;
+    engine::GameObject& o = back.gameObject();
+    tween(o, e_EffectType::Slide, 0.45f, 0.1f, anchor.y > 0.5f ? e_SlideFrom::Up : e_SlideFrom::Down);
+    auto& icon = panel("CoinIcon", o, ui::kLeft, {36, 0}, {46, 46}, ui::kWhite);
+    icon.sprite = "ui_coin";
+    icon.raycastTarget = false;
+    engine::Text& t = label("Text_TotalCoins", o, {22, 0}, {160, 56}, "0", 34, ui::kGold, true);
+    auto& counter = t.gameObject().addComponent<UpdateCoinCount>();
+    counter.OnAwake();
+    return o;
+}
+
+engine::GameObject& MenuKit::page(const std::string& name, engine::GameObject& parent) {
+    engine::RectTransform& r = node(name, parent, ui::kCentre, {0, 0}, {0, 0});
+    r.setAnchors({0, 0}, {1, 1});
+    r.setSizeDelta({0, 0});
+    engine::GameObject& o = r.gameObject();
+    o.addComponent<engine::CanvasGroup>();
+    o.addComponent<PageAnimHandler>();
+    return o;
+}
+
+engine::GameObject& MenuKit::canvas(const std::string& name) {
+    auto& o = e_.createObject(name);
+    o.addComponent<engine::Canvas>();
+    o.addComponent<engine::RectTransform>();
+    return o;
+}
+
+// The ring drawn around the button the keys or the pad have focused.
+void MenuKit::focusNavigation(engine::GameObject& canvas, std::vector<engine::GameObject*> roots) {
+    auto& nav = canvas.addComponent<FocusNavigator>();
+    for (engine::GameObject* r : roots) nav.roots.emplace_back(r);
+    MenuKit& k = *this;
+    engine::RectTransform& ring = k.node("FocusRing", canvas, ui::kCentre, {0, 0}, {100, 100});
+    const float t = 5;
+    struct Edge {
+        const char* name;
+        glm::vec2 min, max, size, pivot;
+    };
+    const Edge edges[] = {{"Top", {0, 1}, {1, 1}, {0, t}, {0.5f, 0}},
+                          {"Bottom", {0, 0}, {1, 0}, {0, t}, {0.5f, 1}},
+                          {"Left", {0, 0}, {0, 1}, {t, 0}, {1, 0.5f}},
+                          {"Right", {1, 0}, {1, 1}, {t, 0}, {0, 0.5f}}};
+    for (const Edge& edge : edges) {
+        auto& r = k.node(std::string("FocusRing_") + edge.name, ring.gameObject(), ui::kCentre, {0, 0}, {0, 0});
+        r.setAnchors(edge.min, edge.max);
+        r.setPivot(edge.pivot);
+        r.setSizeDelta(edge.size);
+        r.setAnchoredPosition({0, 0});
+        auto& img = r.gameObject().addComponent<engine::Image>();
+        img.color = ui::kGold;
+        img.raycastTarget = false;
+    }
+    ring.gameObject().setActive(false);
+    nav.ring = &ring.gameObject();
+}
+
+void MenuKit::animatePage(engine::GameObject& page, bool unscaled) {
+    float delay = 0.f;
+    for (engine::GameObject* child : page.children()) {
+        TweenHandler& t = tween(*child, e_EffectType::Scale, 0.3f, delay);
+        t.mb_Unscaled = unscaled;
+        delay += 0.04f;
+    }
+    page.addComponent<PageAnimHandler>();
+    if (unscaled) page.addComponent<TweenInOnEnable>();
+}
+
+// ----- pictures
+
+namespace {
+
+struct Canvas2D {
+    int w, h;
+    std::vector<float> px;  // rgba, rows from the top
+    Canvas2D(int width, int height) : w(width), h(height), px(static_cast<std::size_t>(width * height * 4), 0.f) {}
+    void blend(int x, int y, glm::vec4 c) {
+        if (x < 0 || y < 0 || x >= w || y >= h || c.a <= 0) return;
+        float* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+        const float a = std::clamp(c.a, 0.f, 1.f);
+        for (int i = 0; i < 3; ++i) p[i] = p[i] * (1 - a) + c[i] * a;
+        p[3] = a + p[3] * (1 - a);
+    }
+    // Fills where d(x, y) < 0, smoothed over a pixel; stretches the shape
+    // misses by more than 8 pixels are stepped over by their distance.
+    template <class F>
+    void shape(glm::vec4 c, F d) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float far = d(x + 0.5f, y + 0.5f);
+                if (far > 8.f) {
+                    x += static_cast<int>(far) - 4;
+                    continue;
+                }
+                const float v = d(x + 0.5f, y + 0.5f);
+                const float cover = std::clamp(0.5f - v, 0.f, 1.f);
+                if (cover > 0) blend(x, y, {c.r, c.g, c.b, c.a * cover});
+            }
+    }
+    template <class F>
+    void paint(F colorAt) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) blend(x, y, colorAt(static_cast<float>(x) / static_cast<float>(w - 1),
+                                                            static_cast<float>(y) / static_cast<float>(h - 1)));
+    }
+    std::vector<std::uint8_t> bytes() const {
+        std::vector<std::uint8_t> out(px.size());
+        for (std::size_t i = 0; i < px.size(); ++i) out[i] = static_cast<std::uint8_t>(std::clamp(px[i], 0.f, 1.f) * 255.f + 0.5f);
+        return out;
+    }
+};
+
+float circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float box(float x, float y, float x0, float y0, float x1, float y1, float r) {
+    const float dx = std::fabs(x - (x0 + x1) * 0.5f) - ((x1 - x0) * 0.5f - r);
+    const float dy = std::fabs(y - (y0 + y1) * 0.5f) - ((y1 - y0) * 0.5f - r);
+    return std::hypot(std::max(dx, 0.f), std::max(dy, 0.f)) + std::min(std::max(dx, dy), 0.f) - r;
+}
+
+glm::vec4 mix(glm::vec4 a, glm::vec4 b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
+
+// A small, stable random source per picture.
+struct Dice {
+    std::uint32_t s;
+    float next() {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.f;
+    }
+};
+
+Canvas2D coin() {
+    Canvas2D c(64, 64);
+    c.shape({0.72f, 0.48f, 0.05f, 1}, [](float x, float y) { return circle(x, y, 32, 33, 29); });
+    c.shape({1.f, 0.78f, 0.24f, 1}, [](float x, float y) { return circle(x, y, 32, 31, 26); });
+    c.shape({1.f, 0.88f, 0.45f, 1}, [](float x, float y) { return circle(x, y, 32, 31, 18); });
+    c.shape({0.95f, 0.66f, 0.12f, 1}, [](float x, float y) { return circle(x, y, 32, 31, 14); });
+    c.shape({1.f, 1.f, 1.f, 0.85f}, [](float x, float y) { return circle(x, y, 22, 20, 5); });
+    return c;
+}
+
+Canvas2D lock() {
+    Canvas2D c(64, 64);
+    const glm::vec4 steel{0.86f, 0.9f, 0.96f, 1}, dark{0.2f, 0.25f, 0.33f, 1};
+    // The shackle: a ring with its lower half covered by the body.
+    c.shape(steel, [](float x, float y) { return std::fabs(circle(x, y, 32, 26, 13)) - 4.5f; });
+    c.shape(dark, [](float x, float y) { return box(x, y, 12, 28, 52, 58, 6); });
+    c.shape(steel, [](float x, float y) { return box(x, y, 14, 30, 50, 56, 5); });
+    c.shape(dark, [](float x, float y) { return std::min(circle(x, y, 32, 40, 5), box(x, y, 30, 40, 34, 50, 1)); });
+    return c;
+}
+
+// A painted view of a level: sky, sea and beach at the surface, a lit sea bed
+// below; where things lie differs from level to level.
+Canvas2D levelView(int level, bool underwater) {
+    Canvas2D c(240, 150);
+    Dice dice{static_cast<std::uint32_t>(level * 7919 + (underwater ? 104729 : 0))};
+    if (!underwater) {
+        const glm::vec4 skyTop{0.29f, 0.56f, 0.85f, 1}, skyLow{0.75f, 0.89f, 0.96f, 1};
+        const glm::vec4 seaFar{0.11f, 0.5f, 0.62f, 1}, seaNear{0.25f, 0.78f, 0.78f, 1};
+        const glm::vec4 sand{0.94f, 0.83f, 0.6f, 1}, wet{0.79f, 0.65f, 0.42f, 1};
+        const float horizon = 0.36f + 0.06f * dice.next();
+        const float shore = 0.55f + 0.25f * dice.next();  // where the beach starts, across the picture
+        c.paint([&](float u, float v) {
+            if (v < horizon) return mix(skyTop, skyLow, v / horizon);
+            const float beachEdge = shore - (v - horizon) * 0.35f + 0.02f * std::sin(v * 40.f);
+            if (u > beachEdge) return mix(wet, sand, (u - beachEdge) * 8.f);
+            return mix(seaFar, seaNear, (v - horizon) / (1 - horizon));
+        });
+        c.shape({1, 0.97f, 0.85f, 0.95f}, [](float x, float y) { return circle(x, y, 40, 22, 11); });
+        // Palms on the sand.
+        const int palms = 1 + level % 3;
+        for (int i = 0; i < palms; ++i) {
+            const float px = 240 * (shore + 0.08f + 0.12f * i) + 10;
+            const float py = 60 + 14 * i + 10 * dice.next();
+            c.shape({0.54f, 0.35f, 0.2f, 1}, [&](float x, float y) { return box(x, y, px - 2, py, px + 2, py + 34, 1); });
+            c.shape({0.25f, 0.6f, 0.23f, 1}, [&](float x, float y) { return circle(x, y, px, py, 11); });
+        }
+        // Swimmers, walkers and boats as bright dots.
+        const glm::vec4 cloth[] = {{0.91f, 0.25f, 0.18f, 1}, {0.97f, 0.71f, 0, 1}, {1, 0.37f, 0.64f, 1}, {0.13f, 0.71f, 0.45f, 1}};
+        const int people = 3 + level % 5;
+        for (int i = 0; i < people; ++i) {
+            const float px = 240 * (shore - 0.25f + 0.45f * dice.next());
+            const float py = 150 * (horizon + 0.15f + 0.75f * dice.next());
+            c.shape(cloth[i % 4], [&](float x, float y) { return circle(x, y, px, py, 3.2f); });
+        }
+        if (level >= 3)
+            for (int i = 0; i < 1 + level / 6; ++i) {
+                const float bx = 20 + 110 * dice.next(), by = 150 * horizon + 10 + 20 * dice.next();
+                c.shape({0.96f, 0.96f, 0.96f, 1}, [&](float x, float y) { return box(x, y, bx, by, bx + 22, by + 7, 3); });
+            }
+    } else {
+        const glm::vec4 top{0.22f, 0.66f, 0.74f, 1}, deep{0.03f, 0.2f, 0.36f, 1}, bed{0.62f, 0.56f, 0.4f, 1};
+        const float bedLine = 0.72f + 0.08f * dice.next();
+        c.paint([&](float u, float v) {
+            const float b = bedLine + 0.05f * std::sin(u * 9.f + level);
+            if (v > b) return mix(bed, bed * glm::vec4(0.7f, 0.7f, 0.7f, 1), (v - b) * 4.f);
+            return mix(top, deep, v / b);
+        });
+        // Light shafts from above.
+        for (int i = 0; i < 3; ++i) {
+            const float sx = 30 + 80 * i + 30 * dice.next();
+            c.shape({0.8f, 0.97f, 1, 0.12f}, [&](float x, float y) { return std::fabs(x - sx - y * 0.35f) - 9 - y * 0.06f; });
+        }
+        // Rocks and weed on the bed, divers and fish above it.
+        for (int i = 0; i < 4; ++i) {
+            const float rx = 240 * dice.next(), ry = 150 * bedLine + 6;
+            c.shape({0.35f, 0.33f, 0.3f, 1}, [&](float x, float y) { return circle(x, y, rx, ry, 7 + 6 * dice.next()); });
+            c.shape({0.17f, 0.5f, 0.27f, 1}, [&](float x, float y) { return box(x, y, rx + 12, ry - 24, rx + 15, ry, 1.5f); });
+        }
+        const int divers = 2 + level % 4;
+        for (int i = 0; i < divers; ++i) {
+            const float dx = 20 + 200 * dice.next(), dy = 30 + 70 * dice.next();
+            c.shape({0.97f, 0.71f, 0, 1}, [&](float x, float y) { return box(x, y, dx - 7, dy - 3, dx + 7, dy + 3, 3); });
+        }
+        for (int i = 0; i < 6; ++i) {
+            const float fx = 240 * dice.next(), fy = 20 + 80 * dice.next();
+            c.shape({0.95f, 0.75f, 0.3f, 0.9f}, [&](float x, float y) { return circle(x, y, fx, fy, 2.2f); });
+        }
+    }
+    // A soft vignette keeps the picture from fighting with the label.
+    c.paint([](float u, float v) {
+        const float d = std::hypot(u - 0.5f, v - 0.5f);
+        return glm::vec4(0, 0, 0, std::clamp((d - 0.45f) * 0.9f, 0.f, 0.35f));
+    });
+    return c;
+}
+
+Canvas2D lockedView() {
+    Canvas2D c(240, 150);
+    c.paint([](float u, float v) {
+        return mix({0.12f, 0.17f, 0.26f, 1}, {0.06f, 0.09f, 0.15f, 1}, v + 0.15f * std::sin(u * 6.f));
+    });
+    return c;
+}
+
+void put(engine::Pictures& p, const std::string& name, const Canvas2D& c) { p.set(name, c.w, c.h, c.bytes(), false); }
+
+}  // namespace
+
+std::string levelPicture(int level, bool underwater) {
+    return std::string(underwater ? "ui_level_u" : "ui_level_s") + std::to_string(level);
+}
+
+void makeMenuPictures(engine::Engine& e) {
+    // Only a run that draws needs them.
+    auto* renderer = e.system<engine::Renderer>();
+    auto* pictures = e.system<engine::Pictures>();
+    if (!renderer || !renderer->active() || !pictures || pictures->find("ui_coin")) return;
+    put(*pictures, "ui_coin", coin());
+    put(*pictures, "ui_lock", lock());
+    put(*pictures, kLockedLevelPicture, lockedView());
+    for (int level = 1; level <= 15; ++level) {
+        const bool underwater = GamePlaySceneOf(level) == "GamePlay_UnderWater";
+        put(*pictures, levelPicture(level, underwater), levelView(level, underwater));
+    }
+}
+
+}  // namespace apex

@@ -1,0 +1,249 @@
+// The player's route through the real scenes, played by the driver: menu,
+// mode choice, level selection, store, loading scene and back.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "content/Game.h"
+#include "game/core/Collaborators.h"
+#include "game/core/StaticVariables.h"
+#include "game/menus/LoadingPage.h"
+#include "game/menus/MenuHandler.h"
+#include "game/menus/Sound_Manager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UiSystem.h"
+#include "game/core/InGameUIHandler.h"
+#include "tests/game/core/CoreFixture.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+using apex::StaticVariables;
+
+class PlayerRoute : public ::testing::Test {
+protected:
+    testing_support::GameHarness game;
+    engine::log::Capture log;
+    core_test::FakeAds ads;
+
+    void SetUp() override {
+        apex::MenuHandler::menuAdshowd = false;
+        apex::AdOrchestrator::instance = &ads;
+        game.engine().loadSceneNow(apex::firstSceneName(game.engine()));
+        run("frames 2");  // the start scene opens the menu
+    }
+    void TearDown() override {
+        apex::AdOrchestrator::instance = nullptr;
+        apex::MenuHandler::menuAdshowd = false;
+    }
+    void run(const std::string& script) {
+        std::istringstream in(script);
+        for (std::string line; std::getline(in, line);) {
+            std::string error;
+            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
+        }
+    }
+    // A click that must reach its button.
+    void click(const std::string& name) {
+        ASSERT_EQ(engine::UiSystem::of(game.engine())->clickNamed(name), "");
+        run("frames 1");
+    }
+    std::string logText() {
+        std::string all;
+        for (auto& l : log.lines()) all += l + "\n";
+        return all;
+    }
+    nlohmann::json state() { return nlohmann::json::parse(game.driver().stateJson()); }
+    std::string scene() { return game.engine().sceneName(); }
+    int count(const std::string& call) {
+        int n = 0;
+        for (auto& c : ads.calls) n += c == call;
+        return n;
+    }
+    void toLevels(const char* mode) {
+        run("wait 0.5");
+        click("Btn_Play");
+        run("wait 0.5");
+        click(mode);
+        run("wait 0.7");
+    }
+};
+
+}  // namespace
+
+TEST_F(PlayerRoute, FromLaunchThroughTheStoreIntoLevelThree) {
+    game.store().setInt("UnlockedLevelsA", 3);
+    EXPECT_EQ(scene(), "0_Menu");
+    run("wait 0.5");
+    EXPECT_EQ(state()["MenuHandler"]["page"], "main");
+    toLevels("Btn_Career");
+    auto s = state();
+    EXPECT_EQ(s["MenuHandler"]["page"], "career levels");
+    EXPECT_EQ(s["LevelSelectionHandler"]["lockedC"], (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    click("Btn_Level3");
+    run("frames 2");
+    EXPECT_EQ(scene(), "LoadingScene");
+    EXPECT_EQ(StaticVariables::mi_CurrentLevel, 3);
+    run("wait 3");
+    EXPECT_EQ(scene(), "Upgrade");
+    run("wait 1");
+    EXPECT_EQ(state()["UpgradeManager"]["mi_SharkID"], 1);
+    click("Btn_Play");
+    run("wait 3");
+    EXPECT_EQ(scene(), "GamePlay_Surface");
+    s = state();
+    EXPECT_EQ(s["StaticVariables"]["mi_CurrentLevel"], 3);
+    EXPECT_EQ(s["StaticVariables"]["m_GamePlay"], "Surface");
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
+}
+
+TEST_F(PlayerRoute, LockedLevelsChangeNothingAndTimerAttackHasItsOwnCount) {
+    game.store().setInt("UnlockedLevelsA", 9);
+    game.store().setInt("UnlockedLevelsB", 2);
+    toLevels("Btn_Timer");
+    auto s = state();
+    EXPECT_EQ(s["MenuHandler"]["page"], "timer levels");
+    EXPECT_EQ(s["LevelSelectionHandler"]["lockedT"], (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(s["LevelSelectionHandler"]["levelsT"], 10);
+    click("Btn_Level7");  // open in the career, locked against the clock
+    run("wait 3");
+    EXPECT_EQ(scene(), "0_Menu");
+    EXPECT_EQ(StaticVariables::mi_CurrentLevel, 1);
+    click("Btn_Level2");
+    run("wait 3");
+    EXPECT_EQ(scene(), "Upgrade");
+    EXPECT_EQ(StaticVariables::mi_CurrentLevel, 2);
+}
+
+TEST_F(PlayerRoute, LeavingALevelOpensTheMenuOnTheRightPage) {
+    struct Case {
+        const char* button;
+        const char* page;
+        const char* setup;
+    } cases[] = {{"Btn_Home", "main", "Btn_Pause"}, {"Btn_Next", "career levels", ""}, {"Btn_Back", "career levels", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (std::string(c.button) == "Btn_Back") {
+            run("scene Upgrade\nwait 1");
+        } else {
+            run("scene GamePlay_Surface\nframes 1");
+            if (std::string(c.button) == "Btn_Next") apex::InGameUIHandler::_instance->Call_LC();
+            else click(c.setup);
+            run("wait 0.5");
+        }
+        click(c.button);
+        run("wait 2.5");
+        ASSERT_EQ(scene(), "0_Menu");
+        run("wait 0.5");
+        EXPECT_EQ(state()["MenuHandler"]["page"], c.page);
+        EXPECT_EQ(game.engine().time().timeScale(), 1.f);
+    }
+}
+
+TEST_F(PlayerRoute, TheMenuPageAdsRunOncePerRun) {
+    run("wait 1");
+    EXPECT_EQ(count("RunActions 0 1 0"), 1);
+    click("Btn_Settings");
+    run("wait 0.5");
+    click("Btn_SetBack");
+    run("wait 0.5");
+    run("scene 0_Menu\nwait 1");
+    EXPECT_EQ(count("RunActions 0 1 0"), 1);
+    toLevels("Btn_Career");
+    EXPECT_EQ(count("RunActions 1 1 0"), 1);
+}
+
+TEST_F(PlayerRoute, EscapeStepsBackAndTheMainPageAsksBeforeLeaving) {
+    toLevels("Btn_Career");
+    const char* expected[] = {"mode", "main", "leave", "main"};
+    for (const char* page : expected) {
+        run("key Escape tap\nwait 0.5");
+        EXPECT_EQ(state()["MenuHandler"]["page"], page);
+    }
+    run("key Escape tap\nwait 0.5");
+    click("Btn_Quit");
+    EXPECT_TRUE(game.engine().quitRequested());
+}
+
+TEST_F(PlayerRoute, KeysMoveTheFocusAndEnterPressesIt) {
+    run("wait 1");
+    run("key Return tap\nframes 2");
+    EXPECT_EQ(state()["FocusNavigator"]["focused"], "Btn_Play");
+    run("key Down tap\nframes 2");
+    const std::string below = state()["FocusNavigator"]["focused"];
+    EXPECT_TRUE(below == "Btn_Upgrade" || below == "Btn_FreeCash") << below;
+    run("key Up tap\nframes 2\nkey Return tap\nwait 0.5");
+    EXPECT_EQ(state()["MenuHandler"]["page"], "mode");
+}
+
+TEST_F(PlayerRoute, SoundSwitchesFollowTheStoreAndMusicOffStopsEverySource) {
+    run("wait 0.5");
+    EXPECT_EQ(game.store().getInt("SoundOn", -1), 1);
+    EXPECT_EQ(game.store().getInt("MusicOn", -1), 1);
+    // Every start copies the switch, whatever "SoundOn" said before.
+    game.store().setInt("SC_Sound", 0);
+    game.store().setInt("SoundOn", 1);
+    run("scene 0_Menu\nwait 0.5");
+    EXPECT_EQ(game.store().getInt("SoundOn", -1), 0);
+    EXPECT_EQ(state()["MenuHandler"]["Text_SoundOff"], true);
+    apex::Sound_Manager* sm = apex::Sound_Manager::_instance;
+    ASSERT_NE(sm, nullptr);
+    sm->Sound_SharkEat->play();
+    EXPECT_TRUE(sm->Sound_Menu->isPlaying());
+    click("Btn_Settings");
+    run("wait 0.5");
+    click("Btn_Music");
+    run("wait 0.2");
+    EXPECT_EQ(game.store().getInt("MusicOn", -1), 0);
+    for (engine::AudioSource* s : sm->mlist_Sounds) EXPECT_FALSE(s->isPlaying()) << s->clip;
+    EXPECT_EQ(state()["MenuHandler"]["Text_MusicOff"], true);
+}
+
+TEST_F(PlayerRoute, TheLoadingPageWaitsTwoSecondsAndShowsTheProgress) {
+    StaticVariables::_sSceneToLoad = "Upgrade";
+    run("scene LoadingScene\nwait 1.9");
+    EXPECT_EQ(scene(), "LoadingScene");
+    auto s = state()["LoadingPage"];
+    EXPECT_EQ(s["loading"], false);
+    EXPECT_EQ(s["txt_Loading1"], "0 %");
+    auto* page = game.engine().findComponent<apex::LoadingPage>();
+    ASSERT_NE(page, nullptr);
+    page->ShowProgress(0.45f);
+    EXPECT_EQ(page->txt_Loading1->text, "55 %");
+    EXPECT_FLOAT_EQ(page->_ProgressBarSlider->fillAmount(), 0.55f);
+    page->ShowProgress(0.9f);
+    EXPECT_EQ(page->txt_Loading1->text, "100 %");
+    run("wait 0.5");
+    EXPECT_EQ(scene(), "Upgrade");
+}
+
+TEST_F(PlayerRoute, BadSavesAndNamesTakeTheSafeRoute) {
+    // A scene that does not exist: an error and the menu, never a stuck page.
+    StaticVariables::_sSceneToLoad = "NoSuchScene";
+    run("scene LoadingScene\nwait 2.5");
+    EXPECT_EQ(scene(), "0_Menu");
+    EXPECT_TRUE(log.contains("NoSuchScene")) << logText();
+
+    // A selected shark not owned and a damaged owned-sharks string: shark 1 on show.
+    game.store().setInt("SelectedSharkA", 3);
+    game.store().setString("strUnlockedSharks", "1x0");
+    run("scene Upgrade\nwait 1");
+    EXPECT_EQ(state()["UpgradeManager"]["mi_SharkID"], 1);
+    EXPECT_TRUE(log.contains("is not 20 characters")) << logText();
+    EXPECT_TRUE(log.contains("is not an owned shark")) << logText();
+
+    // A stored level beyond what is open: level 1 is played.
+    for (int level : {0, 7, 16}) {
+        SCOPED_TRACE(level);
+        game.store().setInt("SelectedLevelA", level);
+        run("scene Upgrade\nwait 1");
+        click("Btn_Play");
+        run("wait 3");
+        EXPECT_EQ(scene(), "GamePlay_Surface");
+        EXPECT_EQ(StaticVariables::mi_CurrentLevel, 1);
+    }
+}
