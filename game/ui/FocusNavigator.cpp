@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "game/ui/ScrollContent.h"
-#include "platform/core/StateWriter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -137,11 +136,6 @@ void FocusNavigator::placeRing() {
     rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->setAnchoredPosition((s.center() - screen * 0.5f) / k);
     rt->setSizeDelta(s.size() / k + glm::vec2(16.f));
-}
-
-void FocusNavigator::writeState(engine::StateWriter& w) const {
-    engine::GameObject* f = focused_.get();
-    w.set("focused", f ? f->name() : std::string());
 }
 
 }  // namespace apex

@@ -27,8 +27,6 @@ public:
     bool move(glm::vec2 dir);
     void focus(engine::GameObject* button);
 
-    const char* stateName() const override { return "FocusNavigator"; }
-    void writeState(engine::StateWriter& w) const override;
     void onFrame() override;
 
 private:

@@ -13,6 +13,7 @@
 #include "game/menus/LoadingPage.h"
 #include "game/menus/MenuHandler.h"
 #include "game/menus/Sound_Manager.h"
+#include "game/ui/FocusNavigator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiSystem.h"
@@ -171,10 +172,14 @@ TEST_F(PlayerRoute, EscapeStepsBackAndTheMainPageAsksBeforeLeaving) {
 
 TEST_F(PlayerRoute, KeysMoveTheFocusAndEnterPressesIt) {
     run("wait 1");
+    auto focused = [&] {
+        auto* nav = game.engine().findComponent<apex::FocusNavigator>();
+        return nav && nav->focused() ? nav->focused()->name() : std::string();
+    };
     run("key Return tap\nframes 2");
-    EXPECT_EQ(state()["FocusNavigator"]["focused"], "Btn_Play");
+    EXPECT_EQ(focused(), "Btn_Play");
     run("key Down tap\nframes 2");
-    const std::string below = state()["FocusNavigator"]["focused"];
+    const std::string below = focused();
     EXPECT_TRUE(below == "Btn_Upgrade" || below == "Btn_FreeCash") << below;
     run("key Up tap\nframes 2\nkey Return tap\nwait 0.5");
     EXPECT_EQ(state()["MenuHandler"]["page"], "mode");
