@@ -17,13 +17,15 @@ namespace apex {
 
 SharkStats sharkStats(int n) {
     // speed (push per unit of stick), health, damage per hit, camera distance and height, body mass.
-    // The follow camera turns its offset with its pitch, so the shark sits
-    // atan(height / distance) below the middle of the view: about 12 degrees.
+    // Close behind and a little above, so the shark fills the lower middle of
+    // the screen; the push is strong enough to reach the speed limit (4) in
+    // about half a second, so a turn and a dash feel quick. Bigger sharks sit
+    // further away so each fills about the same share of the view.
     switch (n) {
-        case 2: return {5.0f, 160, 15, 10.0f, 2.1f, 3.5f};  // great white: big and tough
-        case 3: return {5.5f, 130, 14, 9.0f, 1.9f, 3.0f};   // tiger: quick
-        case 4: return {6.5f, 200, 10, 9.5f, 2.0f, 3.2f};   // hammerhead: fastest, toughest
-        default: return {4.5f, 100, 20, 8.0f, 1.7f, 2.5f};  // reef shark: the first one
+        case 2: return {7.5f, 160, 15, 6.8f, 2.6f, 3.5f};  // great white: big and tough
+        case 3: return {8.0f, 130, 14, 6.2f, 2.4f, 3.0f};  // tiger: quick
+        case 4: return {8.5f, 200, 10, 6.4f, 2.4f, 3.2f};  // hammerhead: fastest, toughest
+        default: return {8.0f, 100, 20, 5.0f, 2.0f, 2.5f};  // reef shark: the first one
     }
 }
 

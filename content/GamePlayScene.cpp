@@ -293,6 +293,7 @@ void buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::string_view lay
     cam.setTag("MainCamera");
     cam.addComponent<engine::Camera>();
     cam.transform().setPosition({0, 4, -35});
+    cam.transform().setEulerAngles({8, 0, 0});  // a little down on the shark: more sea near it, the beach above
 
     GameObject& effects = e.createObject("Effects");
     GameObject& gmObj = e.createObject("GameManager");

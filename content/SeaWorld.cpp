@@ -51,6 +51,9 @@ void buildSurface(engine::Engine& e) {
     glm::vec3 up{0, std::cos(glm::radians(slope)), -std::sin(glm::radians(slope))};
     glm::vec3 centre = glm::vec3(0, topY, centreZ) - up * (thick * 0.5f);
     auto& beach = solid(e, "Beach", "Grass", centre, {320, thick, depth}, {-slope, 0, 0});
+    // Sand drags: a shark crawls on it at a third of its swimming speed, so
+    // what is on the beach is caught with a jump or a lunge from the shallows.
+    beach.getComponent<engine::BoxCollider>()->surfaceDrag = sea::kSandDrag;
     look(beach, {320, thick, depth}, {0.96f, 0.86f, 0.64f, 1}, "sand", {24, 10});
     beach.addComponent<engine::NavSurface>().setBox({320, thick, depth});
     beach.getComponent<engine::NavSurface>()->area = 3;

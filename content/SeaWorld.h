@@ -16,6 +16,7 @@ inline constexpr float kWaterLine = 0;        // the sea's surface at rest
 inline constexpr float kWaterFloor = -0.32f;  // top of the solid "Water" the surface shark rests on
 inline constexpr float kShoreZ = 30;          // the beach meets the water here
 inline constexpr float kBeachSlope = 4.5f;    // degrees
+inline constexpr float kSandDrag = 6.f;       // extra drag on what lies on the beach
 inline constexpr float kSeaBedDepth = -14;    // underwater scenes
 // Height of the sand at a distance along +Z (below the water before the shore).
 float beachHeight(float z);

@@ -50,6 +50,10 @@ public:
     const glm::vec3& center() const { return center_; }
     void setCenter(const glm::vec3& c);
 
+    // Extra drag (as RigidBody::drag) on every dynamic body resting on this
+    // volume, on top of the body's own: soft ground such as sand or mud.
+    float surfaceDrag = 0;
+
     // The body this volume moves with; null when static or outside a world.
     RigidBody* attachedRigidBody() const;
 

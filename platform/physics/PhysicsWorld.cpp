@@ -164,6 +164,7 @@ struct PhysicsBody {
     std::vector<PhysicsPart*> compoundParts;
     unsigned writtenVersion = 0;
     btVector3 preVelocity{0, 0, 0};
+    float groundDrag = 0;  // the softest ground it touched in the last step
 };
 
 namespace {
@@ -712,8 +713,9 @@ struct PhysicsWorld::Impl {
             }
             const RigidBody& rb = *b.rigid;
             btVector3 v = b.bt->getLinearVelocity();
-            if (rb.drag_ > 0 || rb.constraints_ != 0) {
-                v *= 1.f / (1.f + rb.drag_ * dt);
+            const float drag = rb.drag_ + b.groundDrag;
+            if (drag > 0 || rb.constraints_ != 0) {
+                v *= 1.f / (1.f + drag * dt);
                 v *= b.bt->getLinearFactor();
                 b.bt->setLinearVelocity(v);
             }
@@ -955,6 +957,20 @@ struct PhysicsWorld::Impl {
                     parts.end());
     }
 
+    // Soft ground slows what rests on it from the next step on.
+    void noteGroundDrag() {
+        for (auto& bp : bodies) bp->groundDrag = 0;
+        auto feel = [](PhysicsPart* on, PhysicsPart* ground) {
+            if (!on->host || on->host->kinematic || !ground->alive || !ground->collider) return;
+            on->host->groundDrag = std::max(on->host->groundDrag, ground->collider->surfaceDrag);
+        };
+        for (Pair* p : touched) {
+            if (p->trigger || !p->a || !p->b) continue;
+            feel(p->a, p->b);
+            feel(p->b, p->a);
+        }
+    }
+
     void runStep(float dt) {
         ++step;
         noticeMoves();
@@ -963,6 +979,7 @@ struct PhysicsWorld::Impl {
         world->stepSimulation(dt, 1, dt);
         writeBack();
         collectContacts();
+        noteGroundDrag();
         makeEvents();
         deliverEvents();
         freeDeadParts();
