@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "content/AdsFramework.h"
 #include "game/shark/SharkControlls_New.h"
 #include "game/shark/Virtualjoystick.h"
 #include "platform/audio/AudioSystem.h"
@@ -60,6 +61,7 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     engine.addSystem<engine::Tweener>();
     // Links open in the browser only from a window; headless runs log them.
     engine.addSystem<engine::LinkOpener>().launch = !options.headless;
+    apex::installAdNetworks(engine, options.headless, options.seed);
     auto& audio = engine.addSystem<engine::AudioSystem>(engine);
     // Headless runs are silent; the sources still keep their state.
     if (!options.headless) audio.openDevice();
