@@ -33,6 +33,8 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const ArgValue& v) { o.fps = static_cast<int>(v.integer); }},
         {"--scene", Arg::text("NAME"), "the scene to start in",
          [](Options& o, const ArgValue& v) { o.scene = v.text; }},
+        {"--levels-dir", Arg::text("DIR"), "read the level layouts from DIR (default: levels beside the program)",
+         [](Options& o, const ArgValue& v) { o.levelsDir = v.text; }},
         {"--mode", Arg::choice("MODE", gameModeChoices()), "the game mode to play (default career)",
          [](Options& o, const ArgValue& v) { o.mode = gameModeFromChoice(v.text); }},
         {"--online", {}, "the reachability check reports online (default)",

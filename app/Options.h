@@ -13,6 +13,7 @@ struct Options {
     std::string dataDir;     // empty: the user's data folder
     int fps = 60;
     std::string scene;       // empty: the first scene
+    std::string levelsDir;   // empty: "levels" beside the program
     bool online = true;
     bool debugKeys = false;
     std::string screenshot;  // write this PNG after `at` seconds of game time, then quit

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -79,6 +80,12 @@ int runProgram(int argc, char** argv) {
     }
     catchStopSignals();
 
+    std::error_code ec;
+    if (!options.levelsDir.empty() && !std::filesystem::is_directory(options.levelsDir, ec)) {
+        std::fprintf(stderr, "apextide: --levels-dir: '%s' is not a folder\n", options.levelsDir.c_str());
+        return 2;
+    }
+
     engine::Engine engine;
     engine.setStore(store.get());
     engine.random().seed(options.seed);
@@ -86,7 +93,7 @@ int runProgram(int argc, char** argv) {
     engine.setDebugInput(options.debugKeys);
 
     auto backend = installSystems(engine, options);
-    registerGame(engine);
+    registerGame(engine, options.levelsDir);
     StaticVariables::m_GameMode = options.mode;
 
     std::string first = options.scene.empty() ? firstSceneName(engine) : options.scene;

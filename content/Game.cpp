@@ -3,6 +3,7 @@
 #include "content/DemoScene.h"
 #include "content/GamePlayScene.h"
 #include "content/GamePlayWorld.h"
+#include "content/LevelLayout.h"
 #include "content/MenuScenes.h"
 #include "game/menus/SceneRoute.h"
 #include "game/menus/Sound_Manager.h"
@@ -12,9 +13,10 @@
 
 namespace apex {
 
-void registerGame(engine::Engine& engine) {
+void registerGame(engine::Engine& engine, const std::filesystem::path& levelsDir) {
     registerDemoScene(engine);
-    registerGamePlayWorld(engine);
+    registerGamePlayWorld(engine, std::make_shared<const LevelCatalog>(
+                                      LevelCatalog::load(levelsDir.empty() ? defaultLevelsDir() : levelsDir)));
     registerMenuScenes(engine);
     // Lives for the whole run, through every scene change.
     createSoundManager(engine);

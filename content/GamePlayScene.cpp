@@ -29,10 +29,6 @@ namespace {
 
 using engine::GameObject;
 
-const char* const kGroupNames[kLayoutGroups] = {"Humans", "Hunters", "Scubas", "Boats", "Stars"};
-const char* const kTargetNames[kLayoutGroups] = {"Target_Human_", "Target_Hunter_", "Target_Diver_", "Target_Boat_",
-                                                 "Target_Star_"};
-
 // Widgets are placed by their centre in canvas units (1280 x 720, origin at the centre).
 class UiBuilder {
 public:
@@ -90,30 +86,38 @@ engine::Ref<engine::ParticleEffect> effect(engine::Engine& e, GameObject& parent
     return &p;
 }
 
-void buildLevel(engine::Engine& e, const LevelLayout& L, GameObject& root, GameManager& gm, GameObject& starts) {
+// The level's object with its LevelInfo, a group per kind the layout gives,
+// the targets laid out in them, the spawners, and the start point.
+LevelInfo& buildLevel(engine::Engine& e, const LevelLayout& L, std::string_view source, GameObject& root, GameManager& gm,
+                      GameObject& starts) {
     GameObject& level = e.createObject("Level_" + std::to_string(L.level), &root);
     auto& info = level.addComponent<LevelInfo>();
     info.mf_LevelTime = L.time;
-    info.mi_FishCount = L.fish;
-    std::array<GameObject*, kLayoutGroups> groups{};
-    for (int g = 0; g < kLayoutGroups; ++g) {
-        if (!L.hasGroup[static_cast<std::size_t>(g)]) continue;
-        GameObject& group = e.createObject(kGroupNames[g], &level);
-        groups[static_cast<std::size_t>(g)] = &group;
-        int n = 0;
-        for (const PlacedTarget& t : L.groups[static_cast<std::size_t>(g)]) {
+    std::array<GameObject*, kTargetKinds> groups{};
+    for (const TargetKindRow& row : targetKinds()) {
+        const KindLayout& kind = L.of(row.kind);
+        if (!row.laidOutInGroup()) {
+            info.*row.remaining = kind.count;
+            continue;
+        }
+        if (!kind.hasGroup) continue;
+        GameObject& group = e.createObject(row.groupName, &level);
+        groups[static_cast<std::size_t>(row.kind)] = &group;
+        info.*row.group = &group;
+        for (const PlacedTarget& t : kind.targets) {
+            if (!e.hasTemplate(t.templateName)) {
+                engine::log::error("level layouts " + std::string(source) + ": level " + std::to_string(L.level) + " " +
+                                   row.layoutKey + " " + std::to_string(t.entry) + ": no object template \"" +
+                                   t.templateName + "\"; left out");
+                continue;
+            }
             GameObject* o = e.instantiate(t.templateName, t.position, engine::Transform::fromEuler(t.rotation));
-            if (!o) continue;  // the engine has said which template is missing
+            if (!o) continue;
             o->setParent(&group, true);
-            o->setName(kTargetNames[g] + std::to_string(++n));
+            o->setName(row.namePrefix + std::to_string(group.children().size()));
             if (t.state >= 0) o->sendMessage("SetBehaviorState", t.state);
         }
     }
-    info.mg_HumansObj = groups[static_cast<std::size_t>(LayoutGroup::People)];
-    info.mg_HunterObj = groups[static_cast<std::size_t>(LayoutGroup::Hunters)];
-    info.mg_ScubaObj = groups[static_cast<std::size_t>(LayoutGroup::Scuba)];
-    info.mg_BoatsObj = groups[static_cast<std::size_t>(LayoutGroup::Boats)];
-    info.mg_StarsObj = groups[static_cast<std::size_t>(LayoutGroup::Stars)];
     int n = 0;
     for (const SpawnerLayout& s : L.spawners) {
         GameObject* parent = s.group >= 0 ? groups[static_cast<std::size_t>(s.group)] : &level;
@@ -132,9 +136,10 @@ void buildLevel(engine::Engine& e, const LevelLayout& L, GameObject& root, GameM
     if (gm.mt_LevelPos.size() <= at) gm.mt_LevelPos.resize(at + 1);
     gm.mlist_Levels[at] = &info;
     gm.mt_LevelPos[at] = &start;
+    return info;
 }
 
-void buildCanvas(engine::Engine& e, TimerHandler& timer) {
+GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     GameObject& canvasObj = e.createObject("GameCanvas");
     canvasObj.addComponent<engine::Canvas>();
     auto& ui = canvasObj.addComponent<InGameUIHandler>();
@@ -166,7 +171,7 @@ void buildCanvas(engine::Engine& e, TimerHandler& timer) {
     targetsImage.raycastTarget = false;
     GameObject& targets = targetsImage.gameObject();
     ui.mg_TargetsObj = &targets;
-    for (int r = 0; r < 6; ++r) {
+    for (int r = 0; r < kTargetKinds; ++r) {
         auto& strip = b.image("TargetRow_" + std::to_string(r + 1), targets, {0, 110.f - 44.f * r}, {220, 40}, panel);
         strip.raycastTarget = false;
         GameObject& row = strip.gameObject();
@@ -279,25 +284,33 @@ void buildCanvas(engine::Engine& e, TimerHandler& timer) {
     popup.gameObject().setActive(false);
     popups.GameCanvas = &canvasObj;
     popups.MainText = &popup.gameObject();
+    return canvasObj;
 }
 
 }  // namespace
 
-void buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::string_view layouts, std::string_view source) {
+GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, const LevelCatalog& catalog,
+                                 const GamePlaySettings& settings) {
+    const std::string source = catalog.source(play).empty() ? std::string(gamePlaySceneName(play)) : catalog.source(play);
     if (StaticVariables::m_GamePlay != play) {
-        engine::log::info(std::string("---- Scene ") + std::string(source) + " is " + gamePlayName(play) +
+        engine::log::info("---- Scene " + std::string(gamePlaySceneName(play)) + " is " + gamePlayName(play) +
                           " play; the play type follows it");
         StaticVariables::m_GamePlay = play;
     }
+    GamePlayScene scene;
+    scene.play = play;
     auto& cam = e.createObject("Main Camera");
     cam.setTag("MainCamera");
     cam.addComponent<engine::Camera>();
     cam.transform().setPosition({0, 4, -35});
     cam.transform().setEulerAngles({8, 0, 0});  // a little down on the shark: more sea near it, the beach above
+    scene.camera = &cam;
 
     GameObject& effects = e.createObject("Effects");
+    scene.effects = &effects;
     GameObject& gmObj = e.createObject("GameManager");
     auto& gm = gmObj.addComponent<GameManager>();
+    scene.manager = &gm;
     gm.WaterSplash = effect(e, effects, "WaterSplash");
     gm.BloodSplash = effect(e, effects, "BloodSplash");
     gm.WaterBubbles = effect(e, effects, "WaterBubbles");
@@ -305,10 +318,22 @@ void buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::string_view lay
     gm.RippleEffect = effect(e, effects, "RippleEffect");
     gm.mlist_Levels.resize(static_cast<std::size_t>(StaticVariables::mi_TotalLevelsC));
     gm.mt_LevelPos.resize(static_cast<std::size_t>(StaticVariables::mi_TotalLevelsC));
+    gm.Is_Test = settings.isTest;
+    gm.mi_TestLvlNum = settings.testLevel;
+    gm.mi_SelectedShark = settings.testShark;
 
+    // Only the level to be played is made; the controller picks the same one
+    // (and says so when the saved level is not in this scene).
     GameObject& levels = e.createObject("Levels");
     GameObject& starts = e.createObject("LevelPositions");
-    for (const LevelLayout& L : parseLevelLayouts(layouts, source)) buildLevel(e, L, levels, gm, starts);
+    scene.levels = &levels;
+    const int wanted = settings.isTest ? settings.testLevel : StaticVariables::mi_CurrentLevel;
+    if (const LevelLayout* L = catalog.pick(play, wanted)) {
+        scene.level = &buildLevel(e, *L, source, levels, gm, starts);
+        scene.levelNumber = L->level;
+        scene.startPosition = L->startPosition;
+        scene.startRotation = engine::Transform::fromEuler(L->startRotation);
+    }
 
     // The clock counts the limit down in timer-attack play; elsewhere it is
     // left counting up from 0, which never runs, so a revive cannot start a
@@ -319,19 +344,34 @@ void buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::string_view lay
     timer.m_TimeType = timed ? e_TimeType::Decrement : e_TimeType::Increment;
     timer.m_TimeFormat = e_TimeFormat::MM_SS;
     timer.TimeInSec = 0;
+    scene.timer = &timer;
 
-    buildCanvas(e, timer);
+    scene.canvas = &buildCanvas(e, timer);
+    scene.ui = scene.canvas->getComponent<InGameUIHandler>();
+    return scene;
+}
+
+GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::string_view layouts, std::string_view source,
+                                 const GamePlaySettings& settings) {
+    LevelCatalog catalog;
+    catalog.set(play, parseLevelLayouts(layouts, source), std::string(source));
+    return buildGamePlayScene(e, play, catalog, settings);
+}
+
+void registerCoreContent(engine::Engine& engine, std::shared_ptr<const LevelCatalog> catalog, GamePlayDressing dressing) {
+    registerCoreTemplates(engine);
+    engine.registerGlobalState("StaticVariables", &StaticVariables::writeProfile);
+    for (e_GamePlay play : {e_GamePlay::Surface, e_GamePlay::UnderWater}) {
+        const int index = play == e_GamePlay::UnderWater ? kUnderWaterSceneIndex : kSurfaceSceneIndex;
+        engine.registerScene(std::string(gamePlaySceneName(play)), index, [play, catalog, dressing](engine::Engine& e) {
+            GamePlayScene scene = buildGamePlayScene(e, play, *catalog);
+            if (dressing) dressing(e, scene);
+        });
+    }
 }
 
 void registerCoreContent(engine::Engine& engine) {
-    registerCoreTemplates(engine);
-    engine.registerScene(std::string(kSurfaceScene), kSurfaceSceneIndex, [](engine::Engine& e) {
-        buildGamePlayScene(e, e_GamePlay::Surface, builtInLayouts(e_GamePlay::Surface), kSurfaceScene);
-    });
-    engine.registerScene(std::string(kUnderWaterScene), kUnderWaterSceneIndex, [](engine::Engine& e) {
-        buildGamePlayScene(e, e_GamePlay::UnderWater, builtInLayouts(e_GamePlay::UnderWater), kUnderWaterScene);
-    });
-    engine.registerGlobalState("StaticVariables", &StaticVariables::writeProfile);
+    registerCoreContent(engine, std::make_shared<const LevelCatalog>(LevelCatalog::load(defaultLevelsDir())));
 }
 
 }  // namespace apex

@@ -1,9 +1,13 @@
 #pragma once
+#include <memory>
+
 namespace engine {
 class Engine;
 }
 namespace apex {
-// The playable gameplay scenes: the session, levels and pages, then the sea
-// world, the player's follow camera and stick, and the real creatures.
-void registerGamePlayWorld(engine::Engine& engine);
+class LevelCatalog;
+// The playable gameplay scenes: the session, the played level and the
+// pages, then the sea world, the player's follow camera and stick, and the
+// real creatures.
+void registerGamePlayWorld(engine::Engine& engine, std::shared_ptr<const LevelCatalog> catalog);
 }  // namespace apex

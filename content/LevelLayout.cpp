@@ -1,24 +1,19 @@
 #include "content/LevelLayout.h"
 
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "content/GamePlayScene.h"
 #include "platform/core/Log.h"
 
 namespace apex {
 namespace {
 
-constexpr std::string_view kSurfaceLayouts =
-#include "content/levels/GamePlay_Surface.levels"
-    ;
-constexpr std::string_view kUnderWaterLayouts =
-#include "content/levels/GamePlay_UnderWater.levels"
-    ;
-
 using nlohmann::json;
-
-const char* const kDefaultTemplates[kLayoutGroups] = {"Char_Male_1", "Hunter", "ScubaDiver", "Boat_1", "Star"};
 
 struct Reader {
     std::string_view source;
@@ -75,9 +70,12 @@ bool objectTypeFrom(const std::string& s, e_ObjectType& out) {
 }
 
 int groupFrom(const std::string& s) {
-    for (int g = 0; g < kLayoutGroups; ++g)
-        if (s == layoutGroupKey(static_cast<LayoutGroup>(g))) return g;
-    return -1;
+    const TargetKindRow* row = targetKindByLayoutKey(s);
+    return row && row->laidOutInGroup() ? static_cast<int>(row->kind) : -1;
+}
+
+bool knownLevelKey(const std::string& key) {
+    return key == "level" || key == "time" || key == "start" || key == "spawners" || targetKindByLayoutKey(key);
 }
 
 bool readSpawner(const json& j, SpawnerLayout& out, std::string& why) {
@@ -97,21 +95,6 @@ bool readSpawner(const json& j, SpawnerLayout& out, std::string& why) {
 }
 
 }  // namespace
-
-const char* layoutGroupKey(LayoutGroup g) {
-    switch (g) {
-        case LayoutGroup::People: return "people";
-        case LayoutGroup::Hunters: return "hunters";
-        case LayoutGroup::Scuba: return "scuba";
-        case LayoutGroup::Boats: return "boats";
-        case LayoutGroup::Stars: return "stars";
-    }
-    return "unknown";
-}
-
-std::string_view builtInLayouts(e_GamePlay play) {
-    return play == e_GamePlay::UnderWater ? kUnderWaterLayouts : kSurfaceLayouts;
-}
 
 std::vector<LevelLayout> parseLevelLayouts(std::string_view text, std::string_view source) {
     Reader r{source};
@@ -150,12 +133,6 @@ std::vector<LevelLayout> parseLevelLayouts(std::string_view text, std::string_vi
             else
                 r.bad(at + " time", "not a positive number of seconds (the default stays)");
         }
-        if (lj.contains("fish")) {
-            if (lj["fish"].is_number_integer() && lj["fish"].get<int>() >= 0)
-                L.fish = lj["fish"].get<int>();
-            else
-                r.bad(at + " fish", "not a count (0 stays)");
-        }
         if (lj.contains("start")) {
             const json& s = lj["start"];
             if (!s.is_object() || !s.contains("position") || !readVec3(s["position"], L.startPosition) ||
@@ -164,24 +141,35 @@ std::vector<LevelLayout> parseLevelLayouts(std::string_view text, std::string_vi
         } else {
             r.bad(at, "no start point (the origin stays)");
         }
-        for (int g = 0; g < kLayoutGroups; ++g) {
-            const char* key = layoutGroupKey(static_cast<LayoutGroup>(g));
+        for (const TargetKindRow& row : targetKinds()) {
+            const char* key = row.layoutKey;
             if (!lj.contains(key)) continue;
+            KindLayout& kind = L.of(row.kind);
+            if (!row.laidOutInGroup()) {
+                if (lj[key].is_number_integer() && lj[key].get<int>() >= 0)
+                    kind.count = lj[key].get<int>();
+                else
+                    r.bad(at + " " + key, "not a count (0 stays)");
+                continue;
+            }
             if (!lj[key].is_array()) {
                 r.bad(at + " " + key, "not a list");
                 continue;
             }
-            L.hasGroup[static_cast<std::size_t>(g)] = true;
+            kind.hasGroup = true;
             int n = 0;
             for (const json& tj : lj[key]) {
                 ++n;
                 PlacedTarget t;
-                if (readTarget(tj, kDefaultTemplates[g], t))
-                    L.groups[static_cast<std::size_t>(g)].push_back(std::move(t));
+                t.entry = n;
+                if (readTarget(tj, row.defaultTemplate, t))
+                    kind.targets.push_back(std::move(t));
                 else
                     r.bad(at + " " + key + " " + std::to_string(n), "needs a position of three numbers");
             }
         }
+        for (auto& [key, value] : lj.items())
+            if (!knownLevelKey(key)) r.bad(at + " \"" + key + "\"", "not a key of a level");
         if (lj.contains("spawners")) {
             if (!lj["spawners"].is_array()) {
                 r.bad(at + " spawners", "not a list");
@@ -195,7 +183,7 @@ std::vector<LevelLayout> parseLevelLayouts(std::string_view text, std::string_vi
                         r.bad(at + " spawner " + std::to_string(n), "has " + why);
                         continue;
                     }
-                    if (s.group >= 0) L.hasGroup[static_cast<std::size_t>(s.group)] = true;
+                    if (s.group >= 0) L.of(static_cast<TargetKind>(s.group)).hasGroup = true;
                     L.spawners.push_back(s);
                 }
             }
@@ -203,6 +191,52 @@ std::vector<LevelLayout> parseLevelLayouts(std::string_view text, std::string_vi
         out.push_back(std::move(L));
     }
     return out;
+}
+
+std::string levelFileName(e_GamePlay play) { return std::string(gamePlaySceneName(play)) + ".json"; }
+
+void LevelCatalog::set(e_GamePlay play, std::vector<LevelLayout> levels, std::string source) {
+    scenes_[index(play)] = {std::move(levels), std::move(source)};
+}
+
+LevelCatalog LevelCatalog::load(const std::filesystem::path& dir) {
+    LevelCatalog catalog;
+    for (e_GamePlay play : {e_GamePlay::Surface, e_GamePlay::UnderWater}) {
+        const std::filesystem::path file = dir / levelFileName(play);
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        if (in) text << in.rdbuf();
+        if (!in || in.bad()) {
+            engine::log::error("level layouts " + file.string() + " cannot be read: its scene has no levels");
+            catalog.set(play, {}, file.string());
+            continue;
+        }
+        catalog.set(play, parseLevelLayouts(text.str(), file.string()), file.string());
+    }
+    return catalog;
+}
+
+const LevelLayout* LevelCatalog::find(e_GamePlay play, int level) const {
+    for (const LevelLayout& L : levels(play))
+        if (L.level == level) return &L;
+    return nullptr;
+}
+
+const LevelLayout* LevelCatalog::pick(e_GamePlay play, int wanted) const {
+    if (const LevelLayout* L = find(play, wanted)) return L;
+    if (const LevelLayout* L = find(play, 1)) return L;
+    const LevelLayout* lowest = nullptr;
+    for (const LevelLayout& L : levels(play))
+        if (!lowest || L.level < lowest->level) lowest = &L;
+    return lowest;
+}
+
+std::filesystem::path defaultLevelsDir() {
+    // The program's own folder, so the files are found whatever the working folder.
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return "levels";
+    return exe.parent_path() / "levels";
 }
 
 }  // namespace apex

@@ -1,8 +1,11 @@
 #pragma once
 // Level layouts as data: for each level of a gameplay scene, its time limit,
-// fish count, start point, the targets laid out under its groups and its
-// spawners. The built-in layouts live in content/levels/.
+// start point, the targets laid out under its groups, the counts of kinds
+// not laid out one by one (fish) and its spawners. The documents ship as
+// JSON files beside the program (content/levels/ in the sources) and are
+// read when the game starts.
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,19 +14,16 @@
 
 #include "game/core/CreateObjs.h"
 #include "game/core/StaticVariables.h"
+#include "game/core/TargetKinds.h"
 
 namespace apex {
-
-// The groups of a level, in the order the level counts them.
-enum class LayoutGroup { People = 0, Hunters = 1, Scuba = 2, Boats = 3, Stars = 4 };
-inline constexpr int kLayoutGroups = 5;
-const char* layoutGroupKey(LayoutGroup g);  // "people", "hunters", ...
 
 struct PlacedTarget {
     std::string templateName;
     glm::vec3 position{0.f};
     glm::vec3 rotation{0.f};  // Euler degrees
     int state = -1;           // a person's starting state (e_PeopleBehaviorState); -1: the template's own
+    int entry = 0;            // its place in the document's list, for error lines
 };
 
 struct SpawnerLayout {
@@ -31,25 +31,63 @@ struct SpawnerLayout {
     glm::vec3 position{0.f};
     glm::vec3 rotation{0.f};
     e_PeopleBehaviorState state = e_PeopleBehaviorState::Idle;
-    int group = -1;  // a LayoutGroup to sit in (and count as one of), or -1: the level root
+    int group = -1;  // the TargetKind whose group it sits in (and counts as one of), or -1: the level root
+};
+
+// What a level holds of one kind of target.
+struct KindLayout {
+    bool hasGroup = false;              // the group is made (even empty) when its key is given
+    std::vector<PlacedTarget> targets;  // laid out under the group
+    int count = 0;                      // for kinds without a group: how many there are
 };
 
 struct LevelLayout {
     int level = 0;
     float time = 60;
-    int fish = 0;
     glm::vec3 startPosition{0.f};
     glm::vec3 startRotation{0.f};
-    std::array<bool, kLayoutGroups> hasGroup{};
-    std::array<std::vector<PlacedTarget>, kLayoutGroups> groups;
+    std::array<KindLayout, kTargetKinds> kinds;  // by TargetKind
     std::vector<SpawnerLayout> spawners;
+
+    KindLayout& of(TargetKind k) { return kinds[static_cast<std::size_t>(k)]; }
+    const KindLayout& of(TargetKind k) const { return kinds[static_cast<std::size_t>(k)]; }
 };
 
-// Parses a scene's layouts. Bad entries get an error line naming `source` and
-// are left out; a document that cannot be read at all gives no levels.
+// Parses a scene's layouts. Bad entries get an error line naming `source`,
+// the level and the entry, and are left out; a document that cannot be read
+// at all gives no levels.
 std::vector<LevelLayout> parseLevelLayouts(std::string_view text, std::string_view source);
 
-// The built-in layout document of a play type's scene.
-std::string_view builtInLayouts(e_GamePlay play);
+// The layout file of a play type's scene: "GamePlay_Surface.json", ...
+std::string levelFileName(e_GamePlay play);
+
+// The levels of both gameplay scenes, read once. A scene builds only the
+// level being played; what the game needs of the others comes from here.
+class LevelCatalog {
+public:
+    // Reads both files from `dir`; a file that is missing or unreadable is
+    // logged and gives its scene no levels.
+    static LevelCatalog load(const std::filesystem::path& dir);
+    void set(e_GamePlay play, std::vector<LevelLayout> levels, std::string source);
+
+    const std::vector<LevelLayout>& levels(e_GamePlay play) const { return scenes_[index(play)].levels; }
+    const std::string& source(e_GamePlay play) const { return scenes_[index(play)].source; }
+    const LevelLayout* find(e_GamePlay play, int level) const;
+    // The level a scene plays when `wanted` is asked for: that one when the
+    // scene has it, else level 1, else its lowest; null for a scene with none.
+    const LevelLayout* pick(e_GamePlay play, int wanted) const;
+
+private:
+    struct Scene {
+        std::vector<LevelLayout> levels;
+        std::string source;
+    };
+    static std::size_t index(e_GamePlay play) { return play == e_GamePlay::UnderWater ? 1 : 0; }
+    std::array<Scene, 2> scenes_;
+};
+
+// The folder the level files are read from when none is given: "levels"
+// beside the running program.
+std::filesystem::path defaultLevelsDir();
 
 }  // namespace apex

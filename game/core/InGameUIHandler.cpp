@@ -109,6 +109,12 @@ void InGameUIHandler::onCreate() {
     bindOperation("Call_BloodEffect", [this](const engine::Value& v) { Call_BloodEffect(toFloat(v)); });
 }
 
+std::array<std::string, kTargetKinds> InGameUIHandler::hudLabels() {
+    std::array<std::string, kTargetKinds> labels;
+    for (const TargetKindRow& row : targetKinds()) labels[static_cast<std::size_t>(row.kind)] = row.hudLabel;
+    return labels;
+}
+
 void InGameUIHandler::onRemoved() {
     if (_instance == this) _instance = nullptr;
 }

@@ -10,6 +10,7 @@
 
 #include "game/core/Collaborators.h"
 #include "game/core/GameManager.h"
+#include "game/core/TargetKinds.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -37,9 +38,9 @@ public:
     engine::Ref<engine::Image> im_HealthBar;
     engine::Ref<engine::Text> Text_TotalTargetCount;
     engine::ObjectRef mg_TargetsObj;
-    std::array<engine::ObjectRef, 6> mg_TargetObjs;
-    std::array<engine::Ref<engine::Text>, 6> Text_TaragetNames;
-    std::array<engine::Ref<engine::Text>, 6> Text_TargetCounts;
+    std::array<engine::ObjectRef, kTargetKinds> mg_TargetObjs;
+    std::array<engine::Ref<engine::Text>, kTargetKinds> Text_TaragetNames;
+    std::array<engine::Ref<engine::Text>, kTargetKinds> Text_TargetCounts;
     engine::Ref<engine::Text> Text_TargetPlacementInfo;
     float _fMaxHealth = 0;
     engine::ObjectRef mg_SurfaceHelp;
@@ -47,7 +48,7 @@ public:
     engine::ObjectRef YArrowsParent;
     std::vector<int> TargetID;
     std::vector<int> TargetDoneCount;
-    const std::array<std::string, 6> _strTargets{"Boats :", "Hunters :", "Humans :", "ScubaDivers :", "Stars :", "Fishes :"};
+    const std::array<std::string, kTargetKinds> _strTargets = hudLabels();  // row name by kind index
     std::string _str;
     std::vector<std::string> _strSplit;
     std::string _currentStr;
@@ -96,6 +97,7 @@ public:
 private:
     // The state a pause was taken from, given back on resume.
     std::optional<e_Gamestate> pausedFrom_;
+    static std::array<std::string, kTargetKinds> hudLabels();
     void slideTargets();
     void countUp(const char* operation, int value, float duration, float delay);
     void scaleReviveHeight(float y);

@@ -7,38 +7,23 @@
 
 namespace apex {
 
-const char* targetKindName(TargetKind k) {
-    switch (k) {
-        case TargetKind::Boats: return "boats";
-        case TargetKind::Hunters: return "hunters";
-        case TargetKind::People: return "people";
-        case TargetKind::Scuba: return "divers";
-        case TargetKind::Stars: return "stars";
-        case TargetKind::Fish: return "fish";
-    }
-    return "unknown";
-}
-
 void LevelInfo::onCreate() { bind("Check_LC", &LevelInfo::Check_LC); }
 
 void LevelInfo::StartUp() {
     _iTargetDoneCount = 0;
-    auto collect = [](const engine::ObjectRef& group, std::vector<engine::ObjectRef>& list) {
-        list.clear();
-        if (engine::GameObject* g = group.get())
-            for (engine::GameObject* child : g->children()) list.emplace_back(child);
-    };
-    collect(mg_HumansObj, mlist_Humans);
-    collect(mg_HunterObj, mlist_Hunters);
-    collect(mg_ScubaObj, mlist_Scubas);
-    collect(mg_BoatsObj, mlist_Boats);
-    collect(mg_StarsObj, mlist_Stars);
-    mi_PeopleCount = static_cast<int>(mlist_Humans.size());
-    mi_HuntersCount = static_cast<int>(mlist_Hunters.size());
-    mi_ScubaCount = static_cast<int>(mlist_Scubas.size());
-    mi_BoatsCount = static_cast<int>(mlist_Boats.size());
-    mi_StarsCount = static_cast<int>(mlist_Stars.size());
-    _iTotatlTargets = mi_StarsCount + mi_PeopleCount + mi_HuntersCount + mi_BoatsCount + mi_ScubaCount + mi_FishCount;
+    // Every direct child of a kind's group counts as one target of the kind,
+    // whatever it carries. Kinds without a group keep the count the scene gave.
+    _iTotatlTargets = 0;
+    for (const TargetKindRow& row : targetKinds()) {
+        if (row.laidOutInGroup()) {
+            auto& list = this->*row.list;
+            list.clear();
+            if (engine::GameObject* g = (this->*row.group).get())
+                for (engine::GameObject* child : g->children()) list.emplace_back(child);
+            this->*row.remaining = static_cast<int>(list.size());
+        }
+        _iTotatlTargets += this->*row.remaining;
+    }
     if (InGameUIHandler* ui = InGameUIHandler::_instance) {
         ui->Set_LevelTargets();
         ui->UpdateTargetText();
@@ -46,9 +31,8 @@ void LevelInfo::StartUp() {
 }
 
 void LevelInfo::Check_LC() {
-    if (mi_PeopleCount > 0 || mi_StarsCount > 0 || mi_HuntersCount > 0 || mi_BoatsCount > 0 || mi_ScubaCount > 0 ||
-        mi_FishCount > 0)
-        return;
+    for (const TargetKindRow& row : targetKinds())
+        if (this->*row.remaining > 0) return;
     GameManager* gm = GameManager::_instance;
     // A check that comes due after the level was lost (a boat's delayed check)
     // must not turn the failure into a completion.
@@ -64,38 +48,15 @@ void LevelInfo::Check_LC() {
     ui->invoke("Call_LC", 2.f);
 }
 
-int& LevelInfo::remainingRef(TargetKind kind) {
-    switch (kind) {
-        case TargetKind::Boats: return mi_BoatsCount;
-        case TargetKind::Hunters: return mi_HuntersCount;
-        case TargetKind::People: return mi_PeopleCount;
-        case TargetKind::Scuba: return mi_ScubaCount;
-        case TargetKind::Stars: return mi_StarsCount;
-        case TargetKind::Fish: break;
-    }
-    return mi_FishCount;
-}
-
-int& LevelInfo::destroyedRef(TargetKind kind) {
-    switch (kind) {
-        case TargetKind::Boats: return mi_CurrentBoats;
-        case TargetKind::Hunters: return mi_CurrentHunters;
-        case TargetKind::People: return mi_CurrentPeoples;
-        case TargetKind::Scuba: return mi_CurrentScubas;
-        case TargetKind::Stars: return mi_CurrentStars;
-        case TargetKind::Fish: break;
-    }
-    return mi_CurrentFish;
-}
-
-int LevelInfo::remaining(TargetKind kind) const { return const_cast<LevelInfo*>(this)->remainingRef(kind); }
-int LevelInfo::destroyed(TargetKind kind) const { return const_cast<LevelInfo*>(this)->destroyedRef(kind); }
+int LevelInfo::remaining(TargetKind kind) const { return this->*targetKind(kind).remaining; }
+int LevelInfo::destroyed(TargetKind kind) const { return this->*targetKind(kind).destroyed; }
 
 bool LevelInfo::CountKill(TargetKind kind, float checkDelay) {
-    int& left = remainingRef(kind);
+    const TargetKindRow& row = targetKind(kind);
+    int& left = this->*row.remaining;
     if (left <= 0) return false;
     --left;
-    ++destroyedRef(kind);
+    ++(this->*row.destroyed);
     ++_iTargetDoneCount;
     if (InGameUIHandler* ui = InGameUIHandler::_instance) ui->UpdateTargetText();
     if (checkDelay > 0)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/TargetKinds.h"
 #include "platform/core/Engine.h"
 
 namespace engine {
@@ -13,11 +14,6 @@ class StateWriter;
 }
 
 namespace apex {
-
-// Kind index: the order the kinds are always listed in.
-enum class TargetKind : int { Boats = 0, Hunters = 1, People = 2, Scuba = 3, Stars = 4, Fish = 5 };
-inline constexpr int kTargetKinds = 6;
-const char* targetKindName(TargetKind k);
 
 class LevelInfo : public engine::Component {
 public:
@@ -75,10 +71,6 @@ public:
     void writeState(engine::StateWriter& w) const override;
     void onCreate() override;
     void onFirstFrame() override { StartUp(); }
-
-private:
-    int& remainingRef(TargetKind kind);
-    int& destroyedRef(TargetKind kind);
 };
 
 }  // namespace apex

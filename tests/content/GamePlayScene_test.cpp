@@ -48,7 +48,8 @@ TEST(CoreScenes, EveryBuiltInLevelPlaysInItsScene) {
         apex::e_GamePlay play;
     } scenes[] = {{apex::kSurfaceScene, apex::e_GamePlay::Surface}, {apex::kUnderWaterScene, apex::e_GamePlay::UnderWater}};
     for (auto& sc : scenes) {
-        for (auto& layout : apex::parseLevelLayouts(apex::builtInLayouts(sc.play), sc.name)) {
+        auto catalog = apex::LevelCatalog::load(apex::defaultLevelsDir());
+        for (auto& layout : catalog.levels(sc.play)) {
             SCOPED_TRACE(std::string(sc.name) + " level " + std::to_string(layout.level));
             engine::log::Capture log;
             StaticVariables::m_GamePlay = sc.play;
@@ -64,6 +65,11 @@ TEST(CoreScenes, EveryBuiltInLevelPlaysInItsScene) {
             EXPECT_GT(level->_iTotatlTargets, 0);
             EXPECT_EQ(level->mf_LevelTime, layout.time);
             EXPECT_EQ(gm->mg_CurrentShark->transform().position(), layout.startPosition);
+            // Only the played level is built.
+            int built = 0;
+            for (auto& entry : gm->mlist_Levels) built += entry.get() != nullptr;
+            EXPECT_EQ(built, 1);
+            EXPECT_EQ(s.e->find("Levels")->children().size(), 1u);
             EXPECT_EQ(log.count("[error]"), 0) << (log.lines().empty() ? "" : log.lines().front());
         }
     }
@@ -80,8 +86,16 @@ TEST(CoreScenes, ScenesAreRegisteredWithTheirIndicesAndTheProfileIsInTheState) {
     // Loaded straight away (not through the store), the play type follows the scene.
     EXPECT_EQ(StaticVariables::m_GamePlay, apex::e_GamePlay::UnderWater);
     EXPECT_TRUE(s.e->hasTemplate("PlayerShark_1"));
-    for (const char* t : {"Hunter", "ScubaDiver", "Boat_1", "Boat_2", "Star", "Char_Male_10", "Char_FeMale_9"})
-        EXPECT_TRUE(s.e->hasTemplate(t)) << t;
+    // Every template a kind names exists, and so does each kind's default.
+    int templates = 0;
+    for (const apex::TargetKindRow& row : apex::targetKinds()) {
+        for (const std::string& t : row.templateNames()) {
+            EXPECT_TRUE(s.e->hasTemplate(t)) << t;
+            ++templates;
+        }
+        if (row.defaultTemplate) EXPECT_TRUE(s.e->hasTemplate(row.defaultTemplate)) << row.defaultTemplate;
+    }
+    EXPECT_EQ(templates, 24);  // 2 boats, a hunter, 10 + 9 people, a diver, a star
 
     apex::Driver driver(*s.e, 60, {});
     auto state = nlohmann::json::parse(driver.stateJson());
@@ -94,4 +108,37 @@ TEST(CoreScenes, ScenesAreRegisteredWithTheirIndicesAndTheProfileIsInTheState) {
     for (const char* f : {"TimeInSec", "min", "Sec", "MilliSec"}) EXPECT_TRUE(state["TimerHandler"].contains(f)) << f;
     EXPECT_EQ(state["InGameUIHandler"]["YArrowsParent"], true);
     EXPECT_EQ(state["InGameUIHandler"]["mg_UnderWaterHelp"], true);
+}
+
+TEST(CoreScenes, TheBuilderHandsOverWhatItMadeAndLeavesOutTargetsWithUnknownTemplates) {
+    Scenes s;
+    StaticVariables::mi_CurrentLevel = 3;
+    apex::GamePlayScene scene;
+    s.e->registerScene("One", 60, [&scene](engine::Engine& e) {
+        scene = apex::buildGamePlayScene(e, apex::e_GamePlay::Surface, R"({"levels": [
+            {"level": 1, "start": {"position": [0, 0, 0]}, "people": [[0, 0, 5]]},
+            {"level": 3, "start": {"position": [1, 0, -9], "rotation": [0, 90, 0]}, "fish": 2,
+             "people": [[0, 0, 5], {"template": "Char_Nobody", "position": [1, 0, 5]}], "stars": [[2, 1, 0]]}]})",
+                                         "one.json");
+    });
+    engine::log::Capture log;
+    s.e->loadSceneNow("One");
+    s.e->runFrame(1.f / 60);
+    EXPECT_TRUE(log.contains("level layouts one.json: level 3 people 2: no object template \"Char_Nobody\"; left out"));
+    ASSERT_NE(scene.manager, nullptr);
+    EXPECT_EQ(scene.manager, apex::GameManager::_instance);
+    EXPECT_EQ(scene.ui, apex::InGameUIHandler::_instance);
+    EXPECT_EQ(scene.camera, s.e->find("Main Camera"));
+    EXPECT_EQ(scene.canvas, s.e->find("GameCanvas"));
+    EXPECT_NE(scene.timer, nullptr);
+    ASSERT_NE(scene.level, nullptr);
+    EXPECT_EQ(scene.level, scene.manager->scr_LevelInfo.get());
+    EXPECT_EQ(scene.levelNumber, 3);
+    EXPECT_EQ(scene.startPosition, glm::vec3(1, 0, -9));
+    EXPECT_EQ(s.e->find("Level_1"), nullptr);
+    // The rest of the level is there: one person, one star, two fish.
+    EXPECT_EQ(scene.level->remainingString(), "0_0_1_0_1_2");
+    EXPECT_EQ(scene.level->_iTotatlTargets, 4);
+    EXPECT_NE(s.e->find("Target_Human_1"), nullptr);
+    EXPECT_EQ(s.e->find("Target_Human_2"), nullptr);
 }

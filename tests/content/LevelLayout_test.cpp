@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "content/LevelLayout.h"
 #include "platform/core/Log.h"
+#include "tests/support/TempDir.h"
 
-using apex::LayoutGroup;
+using apex::e_GamePlay;
 using apex::parseLevelLayouts;
+using apex::TargetKind;
 
 namespace {
 std::set<int> levelsOf(const std::vector<apex::LevelLayout>& ls) {
@@ -16,20 +19,48 @@ std::set<int> levelsOf(const std::vector<apex::LevelLayout>& ls) {
 }
 }  // namespace
 
-TEST(CoreLayouts, BuiltInLayoutsHoldTheLevelsOfTheirPlayType) {
+TEST(CoreLayouts, ShippedFilesBesideTheProgramHoldTheLevelsOfTheirPlayType) {
     engine::log::Capture log;
-    auto surface = parseLevelLayouts(apex::builtInLayouts(apex::e_GamePlay::Surface), "surface");
-    auto under = parseLevelLayouts(apex::builtInLayouts(apex::e_GamePlay::UnderWater), "underwater");
+    EXPECT_EQ(apex::defaultLevelsDir(), std::filesystem::path(APEX_BINARY_DIR) / "levels");
+    auto catalog = apex::LevelCatalog::load(apex::defaultLevelsDir());
+    const auto& surface = catalog.levels(e_GamePlay::Surface);
+    const auto& under = catalog.levels(e_GamePlay::UnderWater);
     EXPECT_EQ(levelsOf(surface), (std::set<int>{1, 3, 5, 7, 8, 10, 12, 14}));
     EXPECT_EQ(levelsOf(under), (std::set<int>{2, 4, 6, 9, 11, 13, 15}));
     EXPECT_EQ(log.count("[error]"), 0) << log.lines().front();
     for (auto* set : {&surface, &under})
         for (auto& l : *set) {
-            std::size_t targets = l.spawners.size() + static_cast<std::size_t>(l.fish);
-            for (auto& g : l.groups) targets += g.size();
+            std::size_t targets = l.spawners.size();
+            for (auto& k : l.kinds) targets += k.targets.size() + static_cast<std::size_t>(k.count);
             EXPECT_GT(targets, 0u) << "level " << l.level;
             EXPECT_GT(l.time, 0.f);
         }
+    // The saved level if the scene has it, else level 1, else the scene's lowest.
+    EXPECT_EQ(catalog.pick(e_GamePlay::Surface, 5)->level, 5);
+    EXPECT_EQ(catalog.pick(e_GamePlay::Surface, 2)->level, 1);
+    EXPECT_EQ(catalog.pick(e_GamePlay::UnderWater, 1)->level, 2);
+    EXPECT_EQ(catalog.pick(e_GamePlay::UnderWater, 99)->level, 2);
+}
+
+TEST(CoreLayouts, AMissingOrBrokenFileLeavesItsSceneEmptyAndTheOtherLoads) {
+    testing_support::TempDir dir;
+    std::ofstream(dir.path() / apex::levelFileName(e_GamePlay::UnderWater))
+        << R"({"levels": [{"level": 2, "start": {"position": [0,0,0]}, "scuba": [[0, -9, 4]]}, {"level": 4,)";
+    {
+        engine::log::Capture log;
+        auto catalog = apex::LevelCatalog::load(dir.path());
+        EXPECT_TRUE(catalog.levels(e_GamePlay::Surface).empty());
+        EXPECT_EQ(catalog.pick(e_GamePlay::Surface, 1), nullptr);
+        EXPECT_TRUE(log.contains("GamePlay_Surface.json cannot be read"));
+        EXPECT_TRUE(log.contains("GamePlay_UnderWater.json are not valid JSON"));
+    }
+    std::ofstream(dir.path() / apex::levelFileName(e_GamePlay::Surface))
+        << R"({"levels": [{"level": 1, "start": {"position": [0,0,0]}, "people": [[0, 0, 5]], "peple": [[0, 0, 6]]}]})";
+    engine::log::Capture log;
+    auto catalog = apex::LevelCatalog::load(dir.path());
+    ASSERT_EQ(catalog.levels(e_GamePlay::Surface).size(), 1u);
+    EXPECT_TRUE(log.contains((dir.path() / "GamePlay_Surface.json").string() + ": level 1 \"peple\": not a key of a level"))
+        << log.lines().front();
 }
 
 TEST(CoreLayouts, ReadsTargetsTemplatesRotationsAndSpawners) {
@@ -44,21 +75,21 @@ TEST(CoreLayouts, ReadsTargetsTemplatesRotationsAndSpawners) {
     auto& l = ls[0];
     EXPECT_EQ(l.level, 6);
     EXPECT_EQ(l.time, 75.5f);
-    EXPECT_EQ(l.fish, 3);
+    EXPECT_EQ(l.of(TargetKind::Fish).count, 3);
     EXPECT_EQ(l.startPosition, glm::vec3(1, 2, 3));
     EXPECT_EQ(l.startRotation, glm::vec3(0, 90, 0));
-    auto& boats = l.groups[static_cast<std::size_t>(LayoutGroup::Boats)];
+    auto& boats = l.of(TargetKind::Boats).targets;
     ASSERT_EQ(boats.size(), 2u);
     EXPECT_EQ(boats[0].templateName, "Boat_1");
     EXPECT_EQ(boats[1].templateName, "Boat_2");
     EXPECT_EQ(boats[1].rotation.y, 45.f);
-    EXPECT_TRUE(l.hasGroup[static_cast<std::size_t>(LayoutGroup::Stars)]);    // present, even empty
-    EXPECT_TRUE(l.hasGroup[static_cast<std::size_t>(LayoutGroup::People)]);   // made by its spawner
-    EXPECT_FALSE(l.hasGroup[static_cast<std::size_t>(LayoutGroup::Hunters)]);
+    EXPECT_TRUE(l.of(TargetKind::Stars).hasGroup);    // present, even empty
+    EXPECT_TRUE(l.of(TargetKind::People).hasGroup);   // made by its spawner
+    EXPECT_FALSE(l.of(TargetKind::Hunters).hasGroup);
     ASSERT_EQ(l.spawners.size(), 2u);
     EXPECT_EQ(l.spawners[0].kind, apex::e_ObjectType::Peoples);
     EXPECT_EQ(l.spawners[0].state, apex::e_PeopleBehaviorState::Swim);
-    EXPECT_EQ(l.spawners[0].group, static_cast<int>(LayoutGroup::People));
+    EXPECT_EQ(l.spawners[0].group, static_cast<int>(TargetKind::People));
     EXPECT_EQ(l.spawners[1].group, -1);
 }
 
@@ -80,6 +111,8 @@ TEST(CoreLayouts, BadEntriesAreLoggedAndLeftOut) {
         {R"({"levels": [{"level": 1, "start": {"position": [0,0,0]}, "spawners": [{"kind": "Boats", "position": [0,0,0], "group": "fleet"}]}]})", {1}, "has an unknown group"},
         {R"({"levels": [{"level": 1, "start": {"position": [0,0,0]}, "time": -5}]})", {1}, "level 1 time: not a positive number"},
         {R"({"levels": [{"level": 1}]})", {1}, "level 1: no start point"},
+        {R"({"levels": [{"level": 1, "start": {"position": [0,0,0]}, "fish": -2}]})", {1}, "level 1 fish: not a count"},
+        {R"({"levels": [{"level": 1, "start": {"position": [0,0,0]}, "spawners": [{"kind": "Boats", "position": [0,0,0], "group": "fish"}]}]})", {1}, "has an unknown group"},
     };
     for (auto& c : cases) {
         engine::log::Capture log;
@@ -91,6 +124,6 @@ TEST(CoreLayouts, BadEntriesAreLoggedAndLeftOut) {
     auto ls = parseLevelLayouts(R"({"levels": [{"level": 1, "time": -5, "start": {"position": [0,0,0]},
         "people": [[1, 2], [0, 0, 0]]}]})", "doc");
     ASSERT_EQ(ls.size(), 1u);
-    EXPECT_EQ(ls[0].groups[0].size(), 1u);
+    EXPECT_EQ(ls[0].of(TargetKind::People).targets.size(), 1u);
     EXPECT_EQ(ls[0].time, 60.f);
 }

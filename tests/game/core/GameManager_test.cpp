@@ -39,11 +39,11 @@ TEST_F(CoreSession, SetUpPlacesTheChosenSharkAtTheLevelStartAndActivatesOnlyThat
 TEST_F(CoreSession, TestOverrideStoresItsLevelAndShark) {
     apex::StaticVariables::mi_CurrentLevel = 1;
     e().registerScene("Override", 60, [](engine::Engine& en) {
-        apex::buildGamePlayScene(en, apex::e_GamePlay::Surface, kLevels, "test levels");
-        auto* g = en.findComponent<apex::GameManager>();
-        g->Is_Test = true;
-        g->mi_TestLvlNum = 3;
-        g->mi_SelectedShark = 4;
+        apex::GamePlaySettings settings;
+        settings.isTest = true;
+        settings.testLevel = 3;
+        settings.testShark = 4;
+        apex::buildGamePlayScene(en, apex::e_GamePlay::Surface, kLevels, "test levels", settings);
     });
     e().loadSceneNow("Override");
     EXPECT_EQ(StaticVariables::mi_CurrentLevel, 3);
