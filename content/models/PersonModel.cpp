@@ -450,6 +450,8 @@ glm::vec3 nearest(glm::vec3 from, glm::vec3 to) {
 }
 }  // namespace
 
+// Only the clock, state and blend are kept frame by frame; the pose is worked
+// out from them when it is shown, so runs that draw nothing skip it.
 void PersonRig::onFrame() {
     if (!body_) findJoints();
     if (!animator_) animator_ = gameObject().getComponent<engine::Animator>();
@@ -458,25 +460,31 @@ void PersonRig::onFrame() {
     int wanted = a ? a->getInteger("AnimCount") : Idle;
     if (wanted < SwimIdle || wanted > Dead) wanted = Idle;
 
-    clock_ += dt;
     if (wanted != state_) {
         bool first = state_ < 0;
+        if (!first) from_ = pose();  // where the last frame left the body
         state_ = wanted;
-        from_ = pose_;
         blend_ = first ? 1.f : 0.f;
     }
+    clock_ += dt;
+    blending_ = blend_ < 1.f;
+    if (blending_) blend_ = blendTime > 0 ? std::min(1.f, blend_ + dt / blendTime) : 1.f;
+}
+
+PersonPose PersonRig::pose() const {
+    if (state_ < 0) return {};
     PersonPose target = poseFor(state_, clock_ + phaseOffset, personHeight);
-    if (blend_ < 1.f) {
-        blend_ = blendTime > 0 ? std::min(1.f, blend_ + dt / blendTime) : 1.f;
-        float t = blend_ * blend_ * (3.f - 2.f * blend_);
-        PersonPose to = target;
-        to.armL = nearest(from_.armL, to.armL);
-        to.armR = nearest(from_.armR, to.armR);
-        pose_ = mixPose(from_, to, t);
-    } else {
-        pose_ = target;
-    }
-    apply(pose_);
+    if (!blending_) return target;
+    float t = blend_ * blend_ * (3.f - 2.f * blend_);
+    target.armL = nearest(from_.armL, target.armL);
+    target.armR = nearest(from_.armR, target.armR);
+    return mixPose(from_, target, t);
+}
+
+void PersonRig::onBeforeDraw() {
+    // Out of the picture, the joints can wait until it comes back in.
+    const glm::vec3 middle = transform().position() + glm::vec3(0, personHeight * 0.5f, 0);
+    if (state_ >= 0 && engine().maySee(middle, personHeight * 1.5f)) apply(pose());
 }
 
 }  // namespace apex

@@ -67,7 +67,8 @@ public:
     float blendTime = 0.25f;  // seconds to move from one pose to the next
 
     int state() const { return state_; }
-    const PersonPose& pose() const { return pose_; }
+    // The pose of this frame; the joints take it just before a frame is drawn.
+    PersonPose pose() const;
     // The pose of a state at a time into its cycle, for a person of this height.
     static PersonPose poseFor(int state, float cycleTime, float height);
 
@@ -75,6 +76,7 @@ public:
     void writeState(engine::StateWriter& w) const override;
     void onCreate() override;
     void onFrame() override;
+    void onBeforeDraw() override;
 
     float personHeight = 1.75f;  // buildPersonModel sets it
     float phaseOffset = 0;        // seconds; staggers a crowd
@@ -88,7 +90,8 @@ private:
     glm::vec3 hips_{0.f};
     int state_ = -1;
     float clock_ = 0, blend_ = 1;
-    PersonPose from_, pose_;
+    bool blending_ = false;  // this frame mixes from_ into the state's pose
+    PersonPose from_;
 };
 
 }  // namespace apex

@@ -557,6 +557,12 @@ void SharkRig::onFrame() {
 
     // The wave runs from head to tail: each joint lags the one before.
     tailAngle_ = swing_ * std::sin(phase_ - 1.1f);
+    effort_ = effort;
+    animateEffects(dt);
+}
+
+// The joints follow the beat only where it is seen: runs that draw nothing skip them.
+void SharkRig::onBeforeDraw() {
     float rearAngle = 0.38f * swing_ * std::sin(phase_ - 0.4f);
     float bodyAngle = -0.1f * swing_ * std::sin(phase_);
     // Arched through a leap: nose and tail bend down round the middle.
@@ -566,11 +572,9 @@ void SharkRig::onFrame() {
     if (GameObject* t = tail_.get()) t->transform().setLocalEulerAngles({-0.8f * bend, tailAngle_, 0});
     if (GameObject* j = jaw_.get()) j->transform().setLocalEulerAngles({jawAngle_, 0, 0});
     // Pectorals trim gently with the stroke.
-    float trim = 4.f * std::sin(phase_ * 0.5f) * (0.4f + effort);
+    float trim = 4.f * std::sin(phase_ * 0.5f) * (0.4f + effort_);
     if (GameObject* p = pectoralR_.get()) p->transform().setLocalEulerAngles({trim, 0, -118.f + trim});
     if (GameObject* p = pectoralL_.get()) p->transform().setLocalEulerAngles({trim, 0, 118.f - trim});
-
-    animateEffects(dt);
 }
 
 void SharkRig::animateEffects(float dt) {

@@ -73,6 +73,7 @@ public:
     void writeState(engine::StateWriter& w) const override;
     void onCreate() override;
     void onFrame() override;
+    void onBeforeDraw() override;
 
     float modelLength = 3;  // metres; within this of the sea the foam keeps to the water line
 
@@ -82,7 +83,7 @@ private:
 
     engine::ObjectRef model_, rear_, tail_, jaw_, pectoralL_, pectoralR_, blood_, water_;
     engine::Ref<engine::Animator> animator_;
-    float phase_ = 0, beat_ = 0, swing_ = 0;
+    float phase_ = 0, beat_ = 0, swing_ = 0, effort_ = 0;
     float tailAngle_ = 0, jawAngle_ = 0, arch_ = 0;
     float biteTime_ = 1e9f, jumpTime_ = 1e9f;
     float bloodTime_ = 0, waterTime_ = 0;

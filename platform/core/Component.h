@@ -9,6 +9,8 @@
 //   onDisable      each time it stops being so (also before removal)
 //   onFirstFrame   once, before its first onFrame
 //   onFrame        every frame while enabled on an active object
+//   onBeforeDraw   just before a frame is drawn (never in runs that draw
+//                  nothing): looks only, nothing game logic reads
 //   onPhysicsStep  every fixed step (0.02 s of scaled time), before the world steps
 //   onContactBegin / onContactStay / onContactEnd   solid contacts, after the step
 //   onTriggerEnter / onTriggerExit                  trigger volumes, after the step
@@ -45,12 +47,13 @@ struct Contact {
 
 // The frame-loop hooks a component type overrides; the loop visits a
 // component only for those. onFirstFrame's list also holds components with
-// onFrame or onPhysicsStep, since their first frame starts them.
+// the other hooks, since their first frame starts them.
 enum HookBits : std::uint8_t {
     kHookPhysicsStep = 1,
     kHookFirstFrame = 2,
     kHookFrame = 4,
-    kAllHooks = 7,
+    kHookBeforeDraw = 8,
+    kAllHooks = 15,
 };
 
 class Component {
@@ -96,6 +99,7 @@ public:
     virtual void onDisable() {}
     virtual void onFirstFrame() {}
     virtual void onFrame() {}
+    virtual void onBeforeDraw() {}
     virtual void onPhysicsStep() {}
     virtual void onContactBegin(const Contact&) {}
     virtual void onContactStay(const Contact&) {}

@@ -73,6 +73,7 @@ void Engine::refreshHooks(Component& c) {
     sync(physicsHooks_, kHookPhysicsStep, live);
     sync(firstFrameHooks_, kHookFirstFrame, live && !c.started_);
     sync(frameHooks_, kHookFrame, live);
+    sync(beforeDrawHooks_, kHookBeforeDraw, live);
 }
 
 void Engine::runCreate(Component& c) {
@@ -169,6 +170,7 @@ void Engine::collectGarbage() {
     physicsHooks_.compact();
     firstFrameHooks_.compact();
     frameHooks_.compact();
+    beforeDrawHooks_.compact();
     pendingCreate_.erase(
         std::remove_if(pendingCreate_.begin(), pendingCreate_.end(), [](Component* c) { return c->removed_; }),
         pendingCreate_.end());
@@ -294,6 +296,17 @@ GameObject* Engine::instantiate(std::string_view name, const glm::vec3& position
 }
 
 // ----- the frame
+
+void Engine::prepareDraw(const ViewVolume* view) {
+    Engine* outer = g_current;
+    g_current = this;
+    drawnView_ = view;
+    beforeDrawHooks_.visit(nextOrder_, [](Component* c) {
+        if (c->started_ && c->isActiveAndEnabled()) c->onBeforeDraw();
+    });
+    drawnView_ = nullptr;
+    g_current = outer;
+}
 
 void Engine::runFrame(float unscaledDelta) {
     Engine* outer = g_current;

@@ -28,6 +28,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
+#include "platform/core/ViewVolume.h"
 
 namespace engine {
 
@@ -215,6 +216,15 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // ----- drawing
+    // A renderer calls this just before it draws a frame, with what its
+    // camera takes in (null: everything may show): every started component's
+    // onBeforeDraw runs. Runs that draw nothing never call it, so looks cost
+    // them nothing.
+    void prepareDraw(const ViewVolume* view);
+    // Inside onBeforeDraw: whether a sphere may show in the frame drawn.
+    bool maySee(const glm::vec3& center, float radius) const { return !drawnView_ || drawnView_->sees(center, radius); }
+
     // Reachability as the platform reports it (the driver's --online/--offline).
     bool online() const { return online_; }
     void setOnline(bool on) { online_ = on; }
@@ -256,7 +266,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<unsigned, GameObject*> live_;
     // What each hook of the frame loop visits, in attachment order.
-    HookList physicsHooks_, firstFrameHooks_, frameHooks_;
+    HookList physicsHooks_, firstFrameHooks_, frameHooks_, beforeDrawHooks_;
+    const ViewVolume* drawnView_ = nullptr;
     std::uint64_t nextOrder_ = 1;
     std::vector<Component*> pendingCreate_;
     struct Doomed {

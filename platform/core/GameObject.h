@@ -120,8 +120,13 @@ private:
             if constexpr (requires { &T::onFrame; }) return !std::is_same_v<decltype(&T::onFrame), Hook>;
             else return true;
         }();
+        constexpr bool draw = [] {
+            if constexpr (requires { &T::onBeforeDraw; }) return !std::is_same_v<decltype(&T::onBeforeDraw), Hook>;
+            else return true;
+        }();
         return static_cast<std::uint8_t>((physics ? kHookPhysicsStep : 0) | (frame ? kHookFrame : 0) |
-                                         (physics || first || frame ? kHookFirstFrame : 0));
+                                         (draw ? kHookBeforeDraw : 0) |
+                                         (physics || first || frame || draw ? kHookFirstFrame : 0));
     }
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {

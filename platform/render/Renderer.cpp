@@ -523,6 +523,7 @@ void Renderer::render() {
 
     Camera* cam = Camera::main(engine_);
     if (!cam) {
+        engine_.prepareDraw(nullptr);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         I.drawInterface();
@@ -535,6 +536,8 @@ void Renderer::render() {
     const glm::mat4 view = camDelta ? cam->viewMatrix() * glm::inverse(*camDelta) : cam->viewMatrix();
     const glm::mat4 proj = cam->projectionMatrix(aspect);
     const glm::mat4 viewProj = proj * view;
+    const ViewVolume seen = ViewVolume::of(viewProj);
+    engine_.prepareDraw(&seen);
     const glm::vec3 camPos = camDelta ? glm::vec3(*camDelta * glm::vec4(cam->transform().position(), 1.f))
                                       : cam->transform().position();
     const double now = engine_.time().time();

@@ -23,6 +23,7 @@
 
 #include "game/core/GameManager.h"
 #include "game/shark/SharkControlls_New.h"
+#include "platform/render/Renderer.h"
 #include "tests/support/Autopilot.h"
 #include "tests/support/GameHarness.h"
 
@@ -96,6 +97,40 @@ std::string playLevel(const PlayedLevel& r) {
         if (tick % 300 == 0) out += driver.stateJson() + "\n" + placedObjects(e) + "\n";
     }
     return out;
+}
+
+// Drawing readies looks (joints, ...) that nothing the game decides may read:
+// the same play drawn now and then, off screen, must leave the same state.
+TEST(GoldenState, DrawnFramesChangeNothingTheGameReads) {
+    auto play = [](bool drawn, bool* couldDraw) {
+        const char* was = std::getenv("SDL_VIDEODRIVER");
+        const std::string saved = was ? was : "";
+        if (drawn) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        testing_support::GameHarness harness(7);
+        if (!was) unsetenv("SDL_VIDEODRIVER");
+        else setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+        engine::Engine& e = harness.engine();
+        auto* renderer = e.system<engine::Renderer>();
+        *couldDraw = renderer && renderer->active();
+        std::string error;
+        for (const char* line : {"store set-int HelpDone 1", "scene GamePlay_Surface"})
+            EXPECT_TRUE(harness.driver().execute(line, error)) << error;
+        for (int tick = 0; tick < 50; ++tick) {
+            if (auto* shark = apex::SharkControlls_New::_instance) {
+                const std::string steer = testing_support::stickTowardsPrey(e, *shark);
+                if (!steer.empty()) {
+                    EXPECT_TRUE(harness.driver().execute(steer, error)) << error;
+                }
+            }
+            EXPECT_TRUE(harness.driver().execute("frames 6", error)) << error;
+            if (drawn && *couldDraw) renderer->render();
+        }
+        return harness.driver().stateJson() + "\n" + placedObjects(e);
+    };
+    bool drew = false, unused = false;
+    const std::string drawn = play(true, &drew);
+    if (!drew) GTEST_SKIP() << "no off-screen GL context here";
+    EXPECT_EQ(drawn, play(false, &unused));
 }
 
 class GoldenState : public ::testing::TestWithParam<PlayedLevel> {};

@@ -36,8 +36,8 @@ struct Person {
         apex::buildPersonModel(e, *root, apex::personLook(female, n));
         rig = root->getComponent<PersonRig>();
     }
-    void frames(int n, float dt = 0.02f) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
+    void frames(int n, float dt = 0.02f) {  // drawn frames: the joints are posed
+        for (int i = 0; i < n; ++i) e.runFrame(dt), e.prepareDraw(nullptr);
     }
     GameObject& joint(const char* name) const {
         GameObject* o = root->findDescendant(name);

@@ -40,8 +40,8 @@ struct Shark {
         EXPECT_NE(o, nullptr) << name;
         return *o;
     }
-    void frames(int n, float dt = 0.02f) {
-        for (int i = 0; i < n; ++i) e.runFrame(dt);
+    void frames(int n, float dt = 0.02f) {  // drawn frames: the joints are posed
+        for (int i = 0; i < n; ++i) e.runFrame(dt), e.prepareDraw(nullptr);
     }
     // Widest tail swing and the number of beats seen over some seconds.
     std::pair<float, int> tailOver(float seconds) {

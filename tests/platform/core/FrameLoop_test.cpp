@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/Engine.h"
 
 using namespace engine;
@@ -203,4 +205,43 @@ TEST(FrameLoop, TypesAreVisitedForTheHooksTheyOverride) {
     o.setActive(false);
     e.runFrame(kStep);
     EXPECT_EQ(g_frames, 4);
+}
+
+namespace {
+
+// Counts the frames it was asked to look ready for, and whether its spot showed.
+class Looks : public Component {
+public:
+    glm::vec3 spot{0.f};
+    int prepared = 0, seen = 0;
+    void onBeforeDraw() override {
+        ++prepared;
+        if (engine().maySee(spot, 0.5f)) ++seen;
+    }
+};
+
+}  // namespace
+
+TEST(FrameLoop, LooksAreReadiedOnlyForDrawnFramesAndAskWhatTheCameraSees) {
+    Engine e;
+    auto& looks = e.createObject("o").addComponent<Looks>();
+    e.prepareDraw(nullptr);  // not started yet: nothing shows of it
+    EXPECT_EQ(looks.prepared, 0);
+    for (int i = 0; i < 5; ++i) e.runFrame(kStep);  // frames that draw nothing
+    EXPECT_EQ(looks.prepared, 0);
+
+    // A camera at the origin looking down -Z, 60 degrees wide, 0.1..100 deep.
+    const ViewVolume view = ViewVolume::of(glm::perspective(glm::radians(60.f), 1.f, 0.1f, 100.f));
+    looks.spot = {0, 0, -10};
+    e.prepareDraw(&view);
+    looks.spot = {0, 0, 10};  // behind the camera
+    e.prepareDraw(&view);
+    looks.spot = {0, 0, -150};  // past the far plane
+    e.prepareDraw(&view);
+    e.prepareDraw(nullptr);  // no view: it may show anywhere
+    EXPECT_EQ(looks.prepared, 4);
+    EXPECT_EQ(looks.seen, 2);
+    looks.setEnabled(false);
+    e.prepareDraw(nullptr);
+    EXPECT_EQ(looks.prepared, 4);
 }
