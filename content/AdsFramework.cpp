@@ -4,12 +4,14 @@
 #include <cmath>
 #include <functional>
 
+#include "content/MenuKit.h"
 #include "game/ads/AdController.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/CallbacksController.h"
 #include "game/engagement/WelcomeGiftPage.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Pictures.h"
+#include "platform/render/Renderer.h"
 #include "platform/services/ads/LocalAdService.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
@@ -224,6 +226,7 @@ constexpr glm::vec4 kPanel{0.06f, 0.14f, 0.26f, 0.97f};
 constexpr glm::vec4 kGold{1.f, 0.78f, 0.18f, 1.f};
 constexpr glm::vec4 kGreen{0.16f, 0.68f, 0.32f, 1.f};
 constexpr glm::vec4 kShade{0.f, 0.f, 0.f, 0.6f};
+constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 
 void buildCoinsPopUp(engine::Engine& e, GameObject& canvas) {
     GameObject& page = box(e, "CoinsAddedPopUp", canvas, {0, 0}, {4000, 4000}, kShade).gameObject();
@@ -237,11 +240,11 @@ void buildCoinsPopUp(engine::Engine& e, GameObject& canvas) {
     GameObject& panel = box(e, "PopUp", page, {0, 0}, {560, 400}, kPanel).gameObject();
     box(e, "PopUp_Rim", panel, {0, 188}, {560, 24}, kGold).raycastTarget = false;
     label(e, "Title", panel, {0, 130}, {520, 60}, "REWARD", 44).bold = true;
-    auto& coin = box(e, "CoinIcon", panel, {-150, 40}, {84, 84}, kGold);
-    coin.sprite = "coin";
+    auto& coin = box(e, "CoinIcon", panel, {-200, 40}, {90, 90}, kWhite);
+    coin.sprite = "ui_coin";
     coin.raycastTarget = false;
-    auto& desc = label(e, "Desc", panel, {50, 64}, {360, 44}, "", 28);
-    auto& amount = label(e, "RewardDesc", panel, {50, 18}, {360, 44}, "", 30);
+    auto& desc = label(e, "Desc", panel, {50, 64}, {400, 44}, "", 28);
+    auto& amount = label(e, "RewardDesc", panel, {50, 18}, {400, 44}, "", 28);
     amount.color = kGold;
     amount.bold = true;
     popup.Desc = &desc;
@@ -261,8 +264,8 @@ void buildWelcomeGift(engine::Engine& e, GameObject& canvas) {
     GameObject& panel = box(e, "WelcomeGift_PopUp", page, {0, 0}, {600, 420}, kPanel).gameObject();
     box(e, "WelcomeGift_Rim", panel, {0, 198}, {600, 24}, kGold).raycastTarget = false;
     label(e, "WelcomeGift_Title", panel, {0, 140}, {560, 60}, "WELCOME GIFT", 44).bold = true;
-    auto& coin = box(e, "WelcomeGift_Coin", panel, {0, 40}, {110, 110}, kGold);
-    coin.sprite = "coin";
+    auto& coin = box(e, "WelcomeGift_Coin", panel, {0, 40}, {110, 110}, kWhite);
+    coin.sprite = "ui_coin";
     coin.raycastTarget = false;
     auto& desc = label(e, "WelcomeGift_Desc", panel, {0, -50}, {560, 50}, "", 28);
     AdManager* m = AdManager::instance;
@@ -304,8 +307,10 @@ void buildLoading(engine::Engine& e, GameObject& canvas, AdManager& m) {
 }  // namespace
 
 void addAdPosters(engine::Engine& engine) {
+    // Only a run that draws needs them.
+    auto* renderer = engine.system<engine::Renderer>();
     auto* pictures = engine.system<engine::Pictures>();
-    if (!pictures) return;
+    if (!renderer || !renderer->active() || !pictures) return;
     constexpr int w = 480, h = 270;
     for (const auto& g : kPromoted)
         if (!pictures->find(g.picture)) pictures->set(g.picture, w, h, g.paint(w, h), false);
@@ -324,6 +329,7 @@ void installAdNetworks(engine::Engine& engine, bool headless, std::uint64_t seed
 GameObject& createAdsFramework(engine::Engine& e) {
     if (AdManager* existing = AdManager::instance) return existing->gameObject();
     addAdPosters(e);
+    makeMenuPictures(e);  // the coin
     engine::Engine::BuildScope scope(e);
     GameObject& root = e.createObject("AdManager");
     e.keepOnLoad(root);

@@ -252,6 +252,8 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     b.named("Btn_Home", lc, {-160, -200}, {240, 80}, "Home");
     b.named("Btn_FShare", lc, {-160, -300}, {240, 70}, "Share");
     b.named("Btn_MG", lc, {160, -300}, {240, 70}, "More games");
+    ui.mg_DoubleCoinsLC = &b.named("Btn_DoubleCoins", lc, {0, -110}, {320, 70}, "\u25B6 Double coins");
+    ui.mg_DoubleCoinsLC->setActive(false);  // shown once the reward is paid
     ui.Obj_LC = &lc;
 
     // Level failed.
@@ -265,6 +267,8 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     b.named("Btn_Home", lf, {-160, -200}, {240, 80}, "Home");
     b.named("Btn_FreeCash", lf, {-160, -300}, {240, 70}, "Free coins");
     b.named("Btn_MG", lf, {160, -300}, {240, 70}, "More games");
+    ui.mg_DoubleCoinsLF = &b.named("Btn_DoubleCoins", lf, {0, -70}, {320, 70}, "\u25B6 Double coins");
+    ui.mg_DoubleCoinsLF->setActive(false);
     ui.Obj_LF = &lf;
 
     // The pages come and go with their element effects; keys and a pad reach

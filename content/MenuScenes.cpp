@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/AdsFramework.h"
 #include "content/CreatureTemplates.h"
 #include "content/MenuKit.h"
 #include "content/models/SharkModel.h"
@@ -11,7 +12,6 @@
 #include "game/menus/LoadingPage.h"
 #include "game/menus/MenuHandler.h"
 #include "game/menus/SceneRoute.h"
-#include "game/menus/StartScene.h"
 #include "game/menus/UpgradeManager.h"
 #include "game/ui/ButtonEffects.h"
 #include "game/ui/FocusNavigator.h"
@@ -383,8 +383,9 @@ void buildStart(engine::Engine& e) {
     MenuKit k(e);
     GameObject& canvas = k.canvas("StartCanvas");
     k.panel("Backdrop", canvas, ui::kCentre, {0, 0}, {4000, 4000}, ui::kNavySolid).raycastTarget = false;
-    k.label("Text_Loading", canvas, {0, 0}, {800, 60}, "Loading...", 36, ui::kMuted);
-    canvas.addComponent<OpenMenuOnStart>();
+    // The ad framework's orchestrator takes the first step from here: the
+    // welcome gift on a first launch, else the wait for the menu.
+    createAdsFramework(e);
 }
 
 void buildPush(engine::Engine& e) {

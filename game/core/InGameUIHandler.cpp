@@ -290,6 +290,8 @@ void InGameUIHandler::Show_LCProperties() {
     mi_DamageReward = damage;
     mi_TotalReward = total;
     StaticVariables::AddTotalCoins(total);
+    paidReward_ = total;
+    setActive(mg_DoubleCoinsLC, true);
     engine::log::info("<color=cyan>---- Total Reward ::::" + std::to_string(total) + "</color>");
     countUp("IncLvlScore", levelReward, 0.5f, 0.f);
     countUp("IncTimerScore", timeReward, 0.5f, 0.15f);
@@ -348,6 +350,8 @@ void InGameUIHandler::Show_LFProperties() {
     mi_LFLevelReward = 50;
     mi_LFTotalReward = total;
     StaticVariables::AddTotalCoins(total);
+    paidReward_ = total;
+    setActive(mg_DoubleCoinsLF, true);
     countUp("IncLFLvlScore", 50, 1.f, 0.f);
     countUp("IncLFTtlScore", total, 1.f, 0.15f);
     if (AdOrchestrator* ads = AdOrchestrator::instance)
@@ -522,11 +526,28 @@ void InGameUIHandler::On_BtnClick(const std::string& name) {
         GoThroughLoading(engine(), std::string(kMenuScene));
     } else if (name == "Btn_LFRetry") {
         GoThroughLoading(engine(), std::string(kUpgradeScene));
+    } else if (name == "Btn_DoubleCoins") {
+        if (!ads || doubled_ || paidReward_ <= 0) return;
+        engine::Ref<InGameUIHandler> self = this;
+        ads->ShowRewardVideoWithCallback([self](bool rewarded) {
+            if (InGameUIHandler* h = self.get(); h && rewarded) h->DoubleCoins();
+        });
     } else if (name == "Btn_FShare") {
         if (ads) ads->FacebookShare(0);
     } else if (name == "Btn_MG") {
         if (ads) ads->ShowMoreGames();
     }
+}
+
+void InGameUIHandler::DoubleCoins() {
+    if (doubled_ || paidReward_ <= 0) return;
+    doubled_ = true;
+    StaticVariables::AddTotalCoins(paidReward_);
+    engine::log::info("---- Reward doubled: " + std::to_string(paidReward_) + " more coins");
+    setActive(mg_DoubleCoinsLC, false);
+    setActive(mg_DoubleCoinsLF, false);
+    const std::string shown = std::to_string(paidReward_ * 2);
+    setText(lcShown_ ? Text_TotalReward : Text_LFTotalReward, shown);
 }
 
 // ----- state

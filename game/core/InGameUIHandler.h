@@ -31,6 +31,8 @@ public:
     engine::Ref<engine::Image> im_ReviveFill;
     int mi_LevelReward = 0, mi_TimerReward = 0, mi_DamageReward = 0, mi_TotalReward = 0;
     int mi_LFLevelReward = 0, mi_LFTotalReward = 0;
+    // "Btn_DoubleCoins" of each outcome page: a rewarded video pays the page's reward once more.
+    engine::ObjectRef mg_DoubleCoinsLC, mg_DoubleCoinsLF;
 
     // ----- HUD
     engine::ObjectRef mg_TimerPanel;
@@ -75,6 +77,8 @@ public:
     void ImageFill(float _val);
     void CancelRevive();
     void On_BtnClick(const std::string& name);
+    // Pays the outcome page's reward a second time; once per level.
+    void DoubleCoins();
 
     void Set_LevelTargets();
     void UpdateTargetText();
@@ -106,6 +110,8 @@ private:
     bool lfShown_ = false;
     bool lcPaid_ = false;
     bool lfPaid_ = false;
+    int paidReward_ = 0;
+    bool doubled_ = false;
 };
 
 }  // namespace apex

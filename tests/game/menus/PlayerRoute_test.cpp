@@ -33,9 +33,10 @@ protected:
 
     void SetUp() override {
         apex::MenuHandler::menuAdshowd = false;
-        apex::AdOrchestrator::instance = &ads;
+        game.store().setString("IsGotWelcomeGift", "true");
         game.engine().loadSceneNow(apex::firstSceneName(game.engine()));
-        run("frames 2");  // the start scene opens the menu
+        run("wait 8.1");  // the start scene's orchestrator opens the menu after its wait
+        apex::AdOrchestrator::instance = &ads;  // pages talk to the recording stand-in from here
     }
     void TearDown() override {
         apex::AdOrchestrator::instance = nullptr;

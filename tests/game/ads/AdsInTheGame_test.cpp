@@ -1,0 +1,98 @@
+// The ad framework in the real game, played by the driver: the revive offer's
+// video, the interstitial over the level-complete page, double coins and the
+// menu's free coins.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Game.h"
+#include "game/menus/MenuHandler.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+class AdsInTheGame : public ::testing::Test {
+protected:
+    testing_support::GameHarness game{1, /*debugKeys=*/true};
+    engine::log::Capture log;
+
+    void SetUp() override {
+        apex::MenuHandler::menuAdshowd = false;
+        game.store().setString("IsGotWelcomeGift", "true");
+        game.engine().loadSceneNow(apex::firstSceneName(game.engine()));
+        run("wait 8.5");
+        ASSERT_EQ(game.engine().sceneName(), "0_Menu");
+    }
+    void TearDown() override { apex::MenuHandler::menuAdshowd = false; }
+    void run(const std::string& script) {
+        std::istringstream in(script);
+        for (std::string line; std::getline(in, line);) {
+            std::string error;
+            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
+        }
+    }
+    nlohmann::json state() { return nlohmann::json::parse(game.driver().stateJson()); }
+    int coins() { return game.store().getInt("TotalCoinsA"); }
+    // A timer-attack level 1 run out of time: the revive offer is up.
+    void reviveOffer() {
+        apex::StaticVariables::m_GameMode = apex::e_GameMode::TimerAttack;
+        run("store set-int SelectedLevelA 1\nscene GamePlay_Surface\nframes 1\nclick Btn_HelpU\nclick Btn_Help\nwait 121");
+        ASSERT_EQ(state()["GameManager"]["m_GameState"], "Revive");
+    }
+};
+
+}  // namespace
+
+TEST_F(AdsInTheGame, AReviveVideoWatchedToTheEndResumesPlay) {
+    reviveOffer();
+    run("ads player human\nclick ResumeGame\nwait 3");
+    auto s = state();
+    EXPECT_EQ(s["AdNetworks"]["page"], "RewardedVideo");
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "Revive");  // the countdown stands still under the video
+    run("ads watch\nwait 0.5");
+    s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
+    EXPECT_EQ(s["AdNetworks"]["page"], "none");
+    EXPECT_EQ(s["AdController"]["IsRewardVideoRequested"], false);
+}
+
+TEST_F(AdsInTheGame, AReviveVideoClosedEarlyLeadsToTheFailedPage) {
+    reviveOffer();
+    run("ads player human\nclick ResumeGame\nwait 3\nads close\nwait 1");
+    EXPECT_EQ(state()["GameManager"]["m_GameState"], "Revive");
+    run("wait 5");
+    auto s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "LF");
+    EXPECT_EQ(s["InGameUIHandler"]["Obj_LF"], true);
+}
+
+TEST_F(AdsInTheGame, LevelCompleteShowsAnInterstitialAndDoubleCoinsPaysOnce) {
+    run("store set-int SelectedLevelA 1\nscene GamePlay_Surface\nframes 1\nclick Btn_Help\nwait 1");
+    for (int i = 0; i < 7; ++i) run("touch #Character\nframes 2");
+    ASSERT_EQ(state()["GameManager"]["m_GameState"], "LC");
+    run("ads player human\nwait 3.5");  // the page opens after 2 s and pays a second later
+    auto s = state();
+    EXPECT_EQ(s["AdNetworks"]["page"], "Interstitial");
+    EXPECT_NEAR(s["AdManager"]["LastAdShownTime"].get<double>(), s["time"].get<double>(), 0.1);
+    run("wait 3.5\nclick Btn_AdClose\nwait 1.5");
+    EXPECT_EQ(state()["AdNetworks"]["page"], "none");
+
+    const int paid = state()["InGameUIHandler"]["mi_TotalReward"];
+    const int before = coins();
+    run("click Btn_DoubleCoins\nwait 1\nads watch\nwait 0.5");
+    EXPECT_EQ(coins(), before + paid);
+    run("click Btn_DoubleCoins\nwait 1");  // the button has gone
+    EXPECT_EQ(state()["AdNetworks"]["page"], "none");
+    EXPECT_EQ(coins(), before + paid);
+}
+
+TEST_F(AdsInTheGame, TheMenusFreeCoinsPayAfterTheVideoAndOpenThePopUp) {
+    const int before = coins();
+    run("click Btn_FreeCash\nwait 11");
+    EXPECT_EQ(coins(), before + 1000);
+    auto s = state();
+    EXPECT_EQ(s["CoinsAddedPopUp"]["shown"], true);
+    EXPECT_EQ(s["CoinsAddedPopUp"]["Desc"], "Thank you for Watching!");
+}
