@@ -15,6 +15,22 @@
 
 namespace apex {
 
+void PersonStroll::onFrame() {
+    auto* animator = gameObject().getComponent<engine::Animator>();
+    auto* agent = gameObject().getComponent<engine::NavAgent>();
+    if (!animator || !agent || !agent->isActiveAndEnabled()) return;
+    const int state = animator->getInteger("AnimCount");
+    if (state == static_cast<int>(e_HumanState::Dead)) return;
+    const bool inWater = state == static_cast<int>(e_HumanState::SwimIdle) || state == static_cast<int>(e_HumanState::Swim);
+    agent->areaMask = inWater ? kWaterAreas : kSandAreas;
+    if (state != static_cast<int>(e_HumanState::Walk) || !agent->isOnNavMesh()) return;
+    if (agent->pathPending() || (agent->hasPath() && agent->remainingDistance() > 0.8f)) return;
+    // Legs of 9 to 15 m along the shore, alternating, staggered by the object so a crowd spreads.
+    const float leg = 9.f + static_cast<float>(gameObject().id() % 7);
+    agent->setDestination(transform().position() + glm::vec3(leftward_ ? -leg : leg, 0, 0));
+    leftward_ = !leftward_;
+}
+
 SharkStats sharkStats(int n) {
     // speed (push per unit of stick), health, damage per hit, camera distance and height, body mass.
     // Close behind and a little above, so the shark fills the lower middle of
@@ -87,6 +103,7 @@ engine::GameObject* makePerson(engine::Engine& e, bool female, int n) {
     agent.areaMask = -1;
     buildPersonModel(e, o, look);
     o.addComponent<HumanBehaviorHandler>();
+    o.addComponent<PersonStroll>();
     return &o;
 }
 

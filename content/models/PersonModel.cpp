@@ -6,11 +6,13 @@
 
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "content/models/ModelKit.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
+#include "platform/core/Transform.h"
 #include "platform/media/Animator.h"
 #include "platform/render/Mesh.h"
 
@@ -45,7 +47,7 @@ PersonLook man(int skin, glm::vec3 hair, HairStyle style, TopStyle top, glm::vec
     k.top = top;
     k.shirt = shirt;
     k.shorts = shorts;
-    k.height = height;
+    k.height = height * kPersonShowScale;
     k.build = build;
     k.sunglasses = glasses;
     k.longShorts = longShorts;
@@ -164,9 +166,10 @@ void buildPersonModel(Engine& e, GameObject& root, const PersonLook& in) {
         return;
     }
     PersonLook k = in;
-    if (!(k.height > 0.5f && k.height < 3.f)) {
-        engine::log::error("buildPersonModel: height " + std::to_string(k.height) + " is out of range; using 1.75");
-        k.height = 1.75f;
+    if (!(k.height > 0.5f && k.height < 4.f)) {
+        engine::log::error("buildPersonModel: height " + std::to_string(k.height) + " is out of range; using " +
+                           std::to_string(1.75f * kPersonShowScale));
+        k.height = 1.75f * kPersonShowScale;
     }
     k.build = std::clamp(k.build, 0.7f, 1.4f);
     Engine::BuildScope scope(e);
@@ -484,7 +487,18 @@ PersonPose PersonRig::pose() const {
 void PersonRig::onBeforeDraw() {
     // Out of the picture, the joints can wait until it comes back in.
     const glm::vec3 middle = transform().position() + glm::vec3(0, personHeight * 0.5f, 0);
-    if (state_ >= 0 && engine().maySee(middle, personHeight * 1.5f)) apply(pose());
+    if (state_ < 0 || !engine().maySee(middle, personHeight * 1.5f)) return;
+    apply(pose());
+    // Caught: across the shark's jaws, wherever the catch put the root.
+    if (state_ == Dead)
+        if (engine::Transform* carrier = transform().parent())
+            if (GameObject* mouth = carrier->gameObject().child("BloodEffect"); mouth && body_) {
+                engine::Transform& b = body_.get()->transform();
+                b.setPosition(mouth->transform().position() + carrier->up() * 0.3f);
+                // Lying sideways through the mouth, head to the shark's left, face up.
+                b.setRotation(carrier->rotation() * glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)) *
+                              glm::angleAxis(glm::radians(-90.f), glm::vec3(0, 1, 0)));
+            }
 }
 
 }  // namespace apex

@@ -6,7 +6,9 @@
 //   1 Swim      face-down strokes along the surface
 //   2 Idle      standing, breathing, looking around
 //   3 Walk      4 Run
-//   5 Dead      limp, tipped over on its back; holds still
+//   5 Dead      limp, tipped over on its back; holds still. Carried by a
+//               shark (its root a child of one with a "BloodEffect" mouth
+//               marker), the body lies across the shark's jaws.
 // In the two water poses the root's origin is taken as the water line: the
 // body sinks below it. Otherwise the feet stand on the root's origin.
 // Playback follows Animator::speed and the game clock, so it is repeatable.
@@ -22,6 +24,10 @@ class GameObject;
 
 namespace apex {
 
+// People are drawn this much larger than life so they read on a phone's
+// screen from the follow camera; looks' heights include it.
+inline constexpr float kPersonShowScale = 1.6f;
+
 enum class HairStyle { Bald, Buzz, Short, Curly, Long, Ponytail, Bun, Cap };
 enum class TopStyle { Bare, Tank, TShirt, Bikini, Swimsuit };
 
@@ -35,7 +41,7 @@ struct PersonLook {
     glm::vec3 accent{0.9f, 0.9f, 0.9f};   // a cap's colour
     HairStyle hairstyle = HairStyle::Short;
     TopStyle top = TopStyle::Bare;
-    float height = 1.75f;  // metres, feet to crown
+    float height = 1.75f * kPersonShowScale;  // metres, feet to crown, as drawn
     float build = 1.f;     // width: 0.85 slim .. 1.25 stocky
     bool sunglasses = false;
     bool longShorts = true;  // knee-length (board shorts) or brief

@@ -74,12 +74,14 @@ TEST(PersonLooks, EveryoneStandsOnTheOriginAtAboutHumanSize) {
             modelkit::Bounds b = modelkit::modelBounds(*p.root);
             ASSERT_FALSE(b.empty);
             EXPECT_NEAR(b.min.y, 0.f, 0.03f);  // feet on the ground
-            EXPECT_GT(b.max.y, 1.5f);
-            EXPECT_LT(b.max.y, 1.95f);
-            EXPECT_NEAR(b.max.y, apex::personLook(female, n).height, 0.08f);
-            EXPECT_GT(b.size().x, 0.35f);
-            EXPECT_LT(b.size().x, 0.8f);
-            EXPECT_LT(b.size().z, 0.5f);
+            // Life-size proportions, drawn larger by the show scale.
+            const float S = apex::kPersonShowScale;
+            EXPECT_GT(b.max.y, 1.5f * S);
+            EXPECT_LT(b.max.y, 1.95f * S);
+            EXPECT_NEAR(b.max.y, apex::personLook(female, n).height, 0.08f * S);
+            EXPECT_GT(b.size().x, 0.35f * S);
+            EXPECT_LT(b.size().x, 0.8f * S);
+            EXPECT_LT(b.size().z, 0.5f * S);
             EXPECT_LT(std::abs(b.center().x), 0.03f);
             // Facing +Z: the nose is in front of the head's middle.
             EXPECT_GT(p.joint("Nose").transform().position().z, p.joint("Face").transform().position().z);
@@ -141,22 +143,22 @@ TEST(PersonRig, EveryStateHasItsOwnPose) {
                 EXPECT_GT(bodyUp.y, 0.9f);
                 EXPECT_GT(head, 0.1f);
                 EXPECT_LT(p.joint("Body").transform().position().y, -0.3f);
-                EXPECT_LT(b.min.y, -1.2f);
+                EXPECT_LT(b.min.y, -1.2f * apex::kPersonShowScale);
                 break;
             case PersonRig::Swim:
                 EXPECT_LT(bodyUp.y, 0.3f);  // lying along the water
                 EXPECT_GT(bodyUp.z, 0.9f);  // head first
-                EXPECT_LT(b.max.y, 0.6f);
+                EXPECT_LT(b.max.y, 0.6f * apex::kPersonShowScale);
                 break;
             case PersonRig::Dead:
                 EXPECT_LT(std::abs(bodyUp.y), 0.05f);  // flat
-                EXPECT_LT(b.max.y, 0.45f);
+                EXPECT_LT(b.max.y, 0.45f * apex::kPersonShowScale);
                 EXPECT_GT(b.min.y, -0.05f);
                 break;
             default:  // standing
                 EXPECT_GT(bodyUp.y, 0.95f);
-                EXPECT_GT(b.max.y, 1.55f);
-                EXPECT_NEAR(b.min.y, 0.f, 0.12f);
+                EXPECT_GT(b.max.y, 1.55f * apex::kPersonShowScale);
+                EXPECT_NEAR(b.min.y, 0.f, 0.12f * apex::kPersonShowScale);
                 break;
         }
     }

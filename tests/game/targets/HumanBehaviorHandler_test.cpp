@@ -11,6 +11,7 @@
 #include "platform/media/Animator.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/tween/Tweener.h"
+#include "content/CreatureTemplates.h"
 #include "tests/game/shark/PlayedLevel.h"
 
 using apex::e_GamePlay;
@@ -69,6 +70,8 @@ TEST_F(HumanBehavior, OnlyASwimmerIsGivenADestination) {
     for (auto c : cases) {
         SCOPED_TRACE(static_cast<int>(c.state));
         HumanBehaviorHandler& h = spawn(c.state);
+        // The template's stroll walks walkers; the behaviour alone gives them nothing.
+        h.gameObject().getComponent<apex::PersonStroll>()->setEnabled(false);
         step(10);
         EXPECT_EQ(h.m_Animator->getInteger("AnimCount"), static_cast<int>(c.state));
         ASSERT_TRUE(h.m_Agent->isOnNavMesh());
