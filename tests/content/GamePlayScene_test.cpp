@@ -93,7 +93,9 @@ TEST(CoreScenes, ScenesAreRegisteredWithTheirIndicesAndTheProfileIsInTheState) {
             EXPECT_TRUE(s.e->hasTemplate(t)) << t;
             ++templates;
         }
-        if (row.defaultTemplate) EXPECT_TRUE(s.e->hasTemplate(row.defaultTemplate)) << row.defaultTemplate;
+        if (row.defaultTemplate) {
+            EXPECT_TRUE(s.e->hasTemplate(row.defaultTemplate)) << row.defaultTemplate;
+        }
     }
     EXPECT_EQ(templates, 24);  // 2 boats, a hunter, 10 + 9 people, a diver, a star
 
