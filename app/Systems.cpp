@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/StateWriter.h"
 #include "platform/nav/Navigation.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -125,7 +126,25 @@ DriverHooks makeDriverHooks(engine::Engine& engine, Backend& backend) {
         for (auto& o : engine.objects()) {
             if (o->removed() || !o->activeInHierarchy() || o->tag() == "Untagged") continue;
             glm::vec3 p = o->transform().position();
-            list.push_back({{"name", o->name()}, {"tag", o->tag()}, {"position", {p.x, p.y, p.z}}});
+            nlohmann::json entry = {{"name", o->name()}, {"tag", o->tag()}, {"position", {p.x, p.y, p.z}}};
+            // The object's behaviours' fields, and those of untagged parts right
+            // under it (a star's handler sits on a child).
+            nlohmann::json state = nlohmann::json::object();
+            auto addState = [&state](const engine::GameObject& from) {
+                for (auto& c : from.components()) {
+                    const char* name = c->stateName();
+                    if (!name || c->removed() || state.contains(name)) continue;
+                    nlohmann::json fields = nlohmann::json::object();
+                    engine::StateWriter writer(fields);
+                    c->writeState(writer);
+                    state[name] = std::move(fields);
+                }
+            };
+            addState(*o);
+            for (engine::GameObject* child : o->children())
+                if (child->tag() == "Untagged") addState(*child);
+            if (!state.empty()) entry["state"] = std::move(state);
+            list.push_back(std::move(entry));
         }
         return list.dump();
     };

@@ -4,6 +4,7 @@
 #include "content/GamePlayScene.h"
 #include "content/PlayerRig.h"
 #include "content/SeaWorld.h"
+#include "content/TargetTemplates.h"
 
 namespace apex {
 
@@ -13,6 +14,7 @@ void registerGamePlayWorld(engine::Engine& engine, std::shared_ptr<const LevelCa
         addPlayerRig(e, *scene.manager, *scene.camera, *scene.canvas);
     });
     registerCreatureTemplates(engine);
+    registerTargetTemplates(engine);
 }
 
 }  // namespace apex

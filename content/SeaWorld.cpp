@@ -5,6 +5,8 @@
 #include <glm/trigonometric.hpp>
 
 #include "content/models/BeachProps.h"
+#include "content/models/TargetModels.h"
+#include "game/targets/ScrollUV_Caustics.h"
 #include "platform/core/Engine.h"
 #include "platform/nav/NavSurface.h"
 #include "platform/physics/Collider.h"
@@ -95,6 +97,7 @@ void buildUnderWater(engine::Engine& e) {
     auto& swim = e.createObject("SwimArea");
     swim.transform().setPosition({0, sea::kSeaBedDepth - 0.5f, 0});
     swim.addComponent<engine::NavSurface>().setBox({300, 1, 300});
+    buildCaustics(e, {0, sea::kSeaBedDepth + 0.06f, 0}, {300, 300}).addComponent<ScrollUV_Caustics>();
     for (int i = 0; i < 14; ++i) {
         float a = i * 0.9f, r = 25.f + 9.f * (i % 4);
         buildRocks(e, {std::cos(a) * r, sea::kSeaBedDepth, std::sin(a) * r + 10}, i * 37.f, 1.5f + 0.3f * (i % 3), i);

@@ -461,7 +461,11 @@ void PersonRig::onFrame() {
     engine::Animator* a = animator_.get();
     float dt = engine().time().deltaTime() * (a ? std::max(a->speed, 0.f) : 1.f);
     int wanted = a ? a->getInteger("AnimCount") : Idle;
-    if (wanted < SwimIdle || wanted > Dead) wanted = Idle;
+    if (customPose) {
+        if (wanted < 0 || wanted >= customStates) wanted = 0;
+    } else if (wanted < SwimIdle || wanted > Dead) {
+        wanted = Idle;
+    }
 
     if (wanted != state_) {
         bool first = state_ < 0;
@@ -476,7 +480,8 @@ void PersonRig::onFrame() {
 
 PersonPose PersonRig::pose() const {
     if (state_ < 0) return {};
-    PersonPose target = poseFor(state_, clock_ + phaseOffset, personHeight);
+    PersonPose target = customPose ? customPose(state_, clock_ + phaseOffset, personHeight)
+                                   : poseFor(state_, clock_ + phaseOffset, personHeight);
     if (!blending_) return target;
     float t = blend_ * blend_ * (3.f - 2.f * blend_);
     target.armL = nearest(from_.armL, target.armL);

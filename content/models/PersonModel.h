@@ -12,6 +12,8 @@
 // In the two water poses the root's origin is taken as the water line: the
 // body sinks below it. Otherwise the feet stand on the root's origin.
 // Playback follows Animator::speed and the game clock, so it is repeatable.
+#include <functional>
+
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
@@ -83,6 +85,11 @@ public:
     void onCreate() override;
     void onFrame() override;
     void onBeforeDraw() override;
+
+    // A figure with states of its own (a hunter, a diver) poses by this; its
+    // states run 0..customStates - 1, and an unknown one shows state 0.
+    std::function<PersonPose(int state, float cycleTime, float height)> customPose;
+    int customStates = 0;
 
     float personHeight = 1.75f;  // buildPersonModel sets it
     float phaseOffset = 0;        // seconds; staggers a crowd

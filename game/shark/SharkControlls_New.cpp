@@ -12,7 +12,12 @@
 #include "game/core/Collaborators.h"
 #include "game/shark/MouseOrbitImproved.h"
 #include "game/shark/Virtualjoystick.h"
+#include "game/targets/BoatHandler.h"
 #include "game/targets/HumanBehaviorHandler.h"
+#include "game/targets/HunterBehavior.h"
+#include "game/targets/ScubaDiver.h"
+#include "game/targets/SeaMine.h"
+#include "game/targets/StarHandler.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/media/Animator.h"
@@ -194,8 +199,12 @@ void SharkControlls_New::solidContact(engine::GameObject& other) {
     if (contains(other.tag(), "Boat")) {
         if (gm) gm->Call_CamShakeEffect();
         other.setTag("Done");
-        // A boat with a behaviour answers ApplyDamage; a plain boat-tagged prop does not.
-        showPoints(other.sendMessage("ApplyDamage") ? 100 : 50);
+        if (auto* boat = other.getComponent<BoatHandler>()) {
+            boat->ApplyDamage();
+            showPoints(100);
+        } else {
+            showPoints(50);  // a boat-tagged prop
+        }
     }
     if (!ref) return;
     if (contains(other.tag(), "Character")) {
@@ -229,8 +238,7 @@ void SharkControlls_New::solidContact(engine::GameObject& other) {
         if (gm) gm->Call_CamShakeEffect();
         ApplyDamage(mf_DamageVal);
         // The mine's behaviour sits on the object or one of its parents.
-        for (engine::GameObject* o = &other; o; o = o->parent())
-            if (o->sendMessage("CallBlast")) break;
+        if (auto* mine = other.getComponentInParent<SeaMine>()) mine->CallBlast();
         playSound(StaticVariables::m_GamePlay == e_GamePlay::Surface ? "Sound_BombBlast_Surface"
                                                                      : "Sound_BombBlast_UnderWater");
         if (ref) engine().destroyNow(other);
@@ -258,8 +266,9 @@ void SharkControlls_New::onTriggerEnter(engine::Collider& volume) {
     if (contains(tag, "Hunter")) {
         if (animator) animator->setTrigger("TakeHit");
         volume.setEnabled(false);
-        other.sendMessage("ApplyDamage");
-        other.setParent(&gameObject());
+        auto* hunter = other.getComponentInParent<HunterBehavior>();
+        if (hunter) hunter->ApplyDamage();
+        (hunter ? hunter->gameObject() : other).setParent(&gameObject());
         if (mg_BloodEffect) mg_BloodEffect->setActive(true);
         showPoints(100);
         playSound("Sound_SharkEat");
@@ -267,7 +276,7 @@ void SharkControlls_New::onTriggerEnter(engine::Collider& volume) {
     } else if (contains(tag, "Scuba")) {
         if (animator) animator->setTrigger("TakeHit");
         volume.setEnabled(false);
-        other.sendMessage("ApplyDamage");
+        if (auto* diver = other.getComponentInParent<ScubaDiver>()) diver->ApplyDamage();
         if (mg_BloodEffect) mg_BloodEffect->setActive(true);
         showPoints(100);
         invoke("DisableBlood", 0.8f);
@@ -275,7 +284,8 @@ void SharkControlls_New::onTriggerEnter(engine::Collider& volume) {
         playSound("Sound_Human");
     } else if (contains(tag, "Star")) {
         if (animator) animator->setTrigger("TakeHit");
-        other.sendMessage("ApplyDamage");
+        // The star's behaviour sits on a child of the volume's object.
+        if (auto* star = other.getComponentInChildren<StarHandler>(true)) star->ApplyDamage();
         showPoints(50);
     } else {
         waterOrGrass(other);

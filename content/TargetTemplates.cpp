@@ -1,0 +1,159 @@
+#include "content/TargetTemplates.h"
+
+#include <cmath>
+#include <string>
+
+#include "content/models/TargetModels.h"
+#include "game/targets/BoatHandler.h"
+#include "game/targets/BulletScript.h"
+#include "game/targets/FishBehavior.h"
+#include "game/targets/HunterBehavior.h"
+#include "game/targets/RotateObject.h"
+#include "game/targets/ScubaDiver.h"
+#include "game/targets/SeaMine.h"
+#include "game/targets/StarHandler.h"
+#include "platform/core/Engine.h"
+#include "platform/media/Animator.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/MapMarker.h"
+
+namespace apex {
+namespace {
+
+using engine::Engine;
+using engine::GameObject;
+
+GameObject* makeHunter(Engine& e) {
+    static int made = 0;
+    auto& o = e.createObject("Hunter");
+    o.setTag("Hunter");
+    // Sharks find hunters through a trigger; from the boots to the cap.
+    o.addComponent<engine::CapsuleCollider>(glm::vec3(0, 1.15f, 0), 0.7f, 2.4f, engine::CapsuleAxis::Y).setTrigger(true);
+    o.addComponent<engine::Animator>();
+    buildHunterModel(e, o, made++);
+    auto& hunter = o.addComponent<HunterBehavior>();
+    hunter.mt_BulletPos = o.findDescendant("Muzzle");
+    hunter.mg_MuzzleFlash = o.findDescendant("MuzzleFlash");
+    return &o;
+}
+
+GameObject* makeBullet(Engine& e) {
+    auto& o = e.createObject("Bullet");
+    auto& body = o.addComponent<engine::RigidBody>();
+    body.setKinematic(true);
+    body.setUseGravity(false);
+    buildBulletModel(e, o);
+    o.addComponent<BulletScript>();
+    return &o;
+}
+
+GameObject* makeDiver(Engine& e) {
+    static int made = 0;
+    auto& o = e.createObject("ScubaDiver");
+    o.setTag("Scuba");
+    auto& body = o.addComponent<engine::RigidBody>();
+    body.setUseGravity(false);
+    body.setFreezeRotation(true);
+    body.friction = 0;
+    // Lying level in the water, head forward: a capsule along his length.
+    o.addComponent<engine::CapsuleCollider>(glm::vec3(0, -0.05f, 0.1f), 0.55f, 2.6f, engine::CapsuleAxis::Z).setTrigger(true);
+    o.addComponent<engine::Animator>();
+    buildDiverModel(e, o, made++);
+    auto& diver = o.addComponent<ScubaDiver>();
+    diver._rb = &body;
+    return &o;
+}
+
+GameObject* makeBoat(Engine& e, int kind) {
+    auto& o = e.createObject("Boat_" + std::to_string(kind));
+    o.setTag("Boat");
+    const float L = kind == 2 ? 8.f : 6.f, W = kind == 2 ? 3.f : 2.4f;
+    // Carried by its agent until rammed; then the water lets it sink.
+    auto& body = o.addComponent<engine::RigidBody>();
+    body.setKinematic(true);
+    body.setUseGravity(false);
+    body.setMass(kind == 2 ? 60.f : 40.f);
+    o.addComponent<engine::BoxCollider>(glm::vec3(0, 0.3f, 0), glm::vec3(W, 1.5f, L));
+    auto& agent = o.addComponent<engine::NavAgent>();
+    agent.speed = 4;
+    agent.radius = W * 0.5f;
+    agent.height = 2;
+    agent.acceleration = 4;
+    agent.angularSpeed = 60;
+    agent.areaMask = 1;
+    auto& marker = o.addComponent<engine::MapMarker>();
+    marker.icon = "Boat";
+    buildBoatModel(e, o, kind);
+    auto& boat = o.addComponent<BoatHandler>();
+    boat.mg_WaterEffect = o.child("Wake");
+    boat.mg_SinkEffect = o.findDescendant("SinkSplash");
+    boat.mg_MapMarker = &marker;
+    return &o;
+}
+
+GameObject* makeStar(Engine& e) {
+    auto& o = e.createObject("Star");
+    o.setTag("Star");
+    o.addComponent<engine::SphereCollider>(glm::vec3(0.f), 1.3f).setTrigger(true);
+    buildStarModel(e, o);
+    if (GameObject* spin = o.child("Spin")) spin->addComponent<RotateObject>().RoteationSpeed = 120;
+    auto& core = e.createObject("StarCore", &o);
+    core.addComponent<StarHandler>().mg_TakenEffect = "StarSparkle";
+    return &o;
+}
+
+GameObject* makeSparkle(Engine& e) {
+    auto& o = e.createObject("StarSparkle");
+    buildStarSparkle(e, o);
+    return &o;
+}
+
+GameObject* makeMine(Engine& e, bool moored) {
+    auto& o = e.createObject(moored ? "SeaMine_Moored" : "SeaMine");
+    // Listed by the driver's `dump objects`; no shark reacts to it (only to "Bomb").
+    o.setTag("Mine");
+    buildMineModel(e, o, moored);
+    GameObject* ball = o.child("MineBody");
+    ball->setTag("Bomb");
+    ball->addComponent<engine::SphereCollider>(glm::vec3(0.f), 1.35f);
+    o.addComponent<SeaMine>().mg_BlastEffect = o.child("Blast");
+    return &o;
+}
+
+GameObject* makeSchool(Engine& e) {
+    static int made = 0;
+    auto& o = e.createObject("FishSchool");
+    o.setTag("School");  // listed by `dump objects`; only its fish are "Fish"
+    // A loose ball of fish round the root, all facing the same way.
+    for (int i = 0; i < kFishPerSchool; ++i) {
+        const float a = 2.39996f * static_cast<float>(i), r = 0.9f + 0.5f * static_cast<float>(i % 3);
+        GameObject& fish = buildFishModel(e, o, {std::cos(a) * r, 0.6f * std::sin(1.7f * a), std::sin(a) * r * 0.7f},
+                                          made + (i % 2));
+        fish.setTag("Fish");
+        fish.transform().setLocalScale(glm::vec3(1.5f));
+        fish.addComponent<engine::SphereCollider>(glm::vec3(0, 0, 0.05f), 0.3f);
+    }
+    ++made;
+    o.addComponent<FishBehavior>();
+    o.addComponent<FishSwim>();
+    return &o;
+}
+
+}  // namespace
+
+void registerTargetTemplates(Engine& engine) {
+    engine.registerTemplate("Hunter", makeHunter);
+    engine.registerTemplate("Bullet", makeBullet);
+    engine.registerTemplate("ScubaDiver", makeDiver);
+    engine.registerTemplate("Boat_1", [](Engine& e) { return makeBoat(e, 1); });
+    engine.registerTemplate("Boat_2", [](Engine& e) { return makeBoat(e, 2); });
+    engine.registerTemplate("Star", makeStar);
+    engine.registerTemplate("StarSparkle", makeSparkle);
+    engine.registerTemplate("SeaMine", [](Engine& e) { return makeMine(e, false); });
+    engine.registerTemplate("SeaMine_Moored", [](Engine& e) { return makeMine(e, true); });
+    engine.registerTemplate("FishSchool", makeSchool);
+}
+
+}  // namespace apex

@@ -1,0 +1,151 @@
+// Pictures of the targets and hazards for a person to look at (hunters in
+// their three states, divers, both boats, a school of fish, mines before and
+// during the blast, and a star), drawn off screen into PNGs
+// under /tmp/apex_models (APEX_MODEL_SHOTS names another folder). Each is
+// also checked for actually being on screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "content/TargetTemplates.h"
+#include "content/models/TargetModels.h"
+#include "platform/core/Engine.h"
+#include "platform/media/Animator.h"
+#include "platform/scene/Camera.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WaterSurface.h"
+#include "platform/render/Window.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct TargetStage {
+    Engine e;
+    Renderer* renderer = nullptr;
+    Camera* camera = nullptr;
+
+    bool open(bool underwater) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        auto w = Window::open(e, {"targets", kWidth, kHeight, false, false, 0});
+        if (!w) return false;
+        renderer = &e.addSystem<Renderer>(e, std::move(w));
+        renderer->drawEveryFrame = false;
+        Engine::BuildScope scope(e);
+        e.createObject("Sun").addComponent<Light>();
+        e.find("Sun")->transform().setEulerAngles({50, 20, 0});
+        auto& settings = e.createObject("Settings").addComponent<RenderSettings>();
+        auto& sea = e.createObject("Sea");
+        sea.addComponent<WaterSurface>();
+        if (underwater) {
+            settings.atmosphere = Atmosphere::underwater();
+            sea.transform().setPosition({0, 24, 0});
+        }
+        camera = &e.createObject("Camera").addComponent<Camera>();
+        apex::registerTargetTemplates(e);
+        return renderer->active();
+    }
+    void look(glm::vec3 from, glm::vec3 at, float fov = 40) {
+        camera->fieldOfView = fov;
+        camera->transform().setPosition(from);
+        camera->transform().lookAt(at);
+    }
+    GameObject& make(const char* name, glm::vec3 at, float yaw = 0) {
+        GameObject* o = e.instantiate(name, at, Transform::fromEuler({0, yaw, 0}));
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) e.runFrame(0.02f);
+    }
+    // Saves the picture and says whether the point shows something other than the backdrop.
+    void shoot(const std::string& name, const Renderer::Capture* before = nullptr, glm::vec3 mustCover = {}) {
+        const char* d = std::getenv("APEX_MODEL_SHOTS");
+        const std::string dir = d && *d ? d : "/tmp/apex_models";
+        std::filesystem::create_directories(dir);
+        EXPECT_EQ(renderer->screenshot(dir + "/" + name + ".png"), "");
+        if (!before) return;
+        Renderer::Capture now;
+        ASSERT_TRUE(renderer->capture(now));
+        const glm::vec3 s = camera->worldToScreenPoint(mustCover, {kWidth, kHeight});
+        glm::u8vec4 a = now.at(static_cast<int>(s.x), static_cast<int>(s.y)),
+                    b = before->at(static_cast<int>(s.x), static_cast<int>(s.y));
+        EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 30) << name;
+    }
+};
+
+#define OPEN_OR_SKIP(s, under)                                                    \
+    do {                                                                          \
+        if (!(s).open(under)) GTEST_SKIP() << "no OpenGL context can be made"; \
+    } while (0)
+
+}  // namespace
+
+TEST(TargetModels, HuntersInTheirThreeStates) {
+    TargetStage s;
+    OPEN_OR_SKIP(s, false);
+    s.look({0, 2.2f, -9}, {0, 1.2f, 0});
+    s.frames(1);
+    Renderer::Capture empty;
+    ASSERT_TRUE(s.renderer->capture(empty));
+    for (int state = 0; state < 3; ++state) {
+        GameObject& h = s.make("Hunter", {(state - 1) * 2.6f, 0, 0}, 200);
+        h.getComponent<Animator>()->setInteger("AnimCount", state);
+    }
+    s.frames(20);
+    s.shoot("hunters", &empty, {0, 1.5f, 0});
+    s.look({5, 1.8f, -5}, {0, 1.2f, 0});
+    s.frames(1);
+    s.shoot("hunters_side");
+}
+
+TEST(TargetModels, DiversSwimmingAndDead) {
+    TargetStage s;
+    OPEN_OR_SKIP(s, true);
+    s.look({0, -8, -7}, {0, -10, 0});
+    s.frames(1);
+    Renderer::Capture empty;
+    ASSERT_TRUE(s.renderer->capture(empty));
+    GameObject& swimmer = s.make("ScubaDiver", {-1.8f, -10, 0}, 140);
+    GameObject& dead = s.make("ScubaDiver", {1.8f, -10, 0}, 220);
+    swimmer.getComponent<Animator>()->setInteger("AnimCount", 0);
+    dead.getComponent<Animator>()->setInteger("AnimCount", 1);
+    s.frames(30);
+    s.shoot("divers", &empty, {-1.8f, -10, 0});
+}
+
+TEST(TargetModels, BoatsFishMinesAndAStar) {
+    TargetStage s;
+    OPEN_OR_SKIP(s, false);
+    s.look({0, 6, -16}, {0, 0, 0}, 45);
+    s.frames(1);
+    Renderer::Capture empty;
+    ASSERT_TRUE(s.renderer->capture(empty));
+    s.make("Boat_1", {-5, 0, 0}, 60);
+    s.make("Boat_2", {5, 0, 2}, -50);
+    s.make("Star", {0, 1.5f, -6});
+    s.make("SeaMine", {-1, 0.3f, -9});
+    s.frames(10);
+    s.shoot("boats", &empty, {-5, 0.5f, 0});
+
+    TargetStage u;
+    OPEN_OR_SKIP(u, true);
+    u.look({0, -6, -12}, {0, -8, 0}, 45);
+    u.frames(1);
+    Renderer::Capture deep;
+    ASSERT_TRUE(u.renderer->capture(deep));
+    u.make("FishSchool", {-3, -7, 0}, 90);
+    GameObject& mine = u.make("SeaMine_Moored", {3, -6, 0});
+    u.frames(10);
+    u.shoot("fish_and_mine", &deep, {3, -6, 0});
+    GameObject* blast = mine.child("Blast");
+    ASSERT_NE(blast, nullptr);
+    blast->setActive(true);
+    u.frames(8);
+    u.shoot("mine_blast");
+}
