@@ -25,16 +25,26 @@ namespace {
 using engine::Engine;
 using engine::GameObject;
 
+// Which look of a set the next one gets: how many the scene holds already,
+// so a run looks the same whatever ran before it in the process.
+template <class Behaviour>
+int nextVariant(Engine& e) {
+    return static_cast<int>(e.findComponents<Behaviour>(true).size());
+}
+
 GameObject* makeHunter(Engine& e) {
-    static int made = 0;
     auto& o = e.createObject("Hunter");
     o.setTag("Hunter");
     // Sharks find hunters through a trigger; from the boots to the cap.
     o.addComponent<engine::CapsuleCollider>(glm::vec3(0, 1.15f, 0), 0.7f, 2.4f, engine::CapsuleAxis::Y).setTrigger(true);
     o.addComponent<engine::Animator>();
-    buildHunterModel(e, o, made++);
+    buildHunterModel(e, o, nextVariant<HunterBehavior>(e));
     auto& hunter = o.addComponent<HunterBehavior>();
-    hunter.mt_BulletPos = o.findDescendant("Muzzle");
+    // Where the muzzle is when he aims; a node of its own, so where shots
+    // start does not hang on how (or whether) the rig poses the arms.
+    auto& muzzle = e.createObject("BulletPos", &o);
+    muzzle.transform().setLocalPosition({0.32f, 1.83f, 1.9f});
+    hunter.mt_BulletPos = &muzzle;
     hunter.mg_MuzzleFlash = o.findDescendant("MuzzleFlash");
     return &o;
 }
@@ -50,7 +60,6 @@ GameObject* makeBullet(Engine& e) {
 }
 
 GameObject* makeDiver(Engine& e) {
-    static int made = 0;
     auto& o = e.createObject("ScubaDiver");
     o.setTag("Scuba");
     auto& body = o.addComponent<engine::RigidBody>();
@@ -60,7 +69,7 @@ GameObject* makeDiver(Engine& e) {
     // Lying level in the water, head forward: a capsule along his length.
     o.addComponent<engine::CapsuleCollider>(glm::vec3(0, -0.05f, 0.1f), 0.55f, 2.6f, engine::CapsuleAxis::Z).setTrigger(true);
     o.addComponent<engine::Animator>();
-    buildDiverModel(e, o, made++);
+    buildDiverModel(e, o, nextVariant<ScubaDiver>(e));
     auto& diver = o.addComponent<ScubaDiver>();
     diver._rb = &body;
     return &o;
@@ -123,7 +132,7 @@ GameObject* makeMine(Engine& e, bool moored) {
 }
 
 GameObject* makeSchool(Engine& e) {
-    static int made = 0;
+    const int made = nextVariant<FishBehavior>(e);
     auto& o = e.createObject("FishSchool");
     o.setTag("School");  // listed by `dump objects`; only its fish are "Fish"
     // A loose ball of fish round the root, all facing the same way.
@@ -135,7 +144,6 @@ GameObject* makeSchool(Engine& e) {
         fish.transform().setLocalScale(glm::vec3(1.5f));
         fish.addComponent<engine::SphereCollider>(glm::vec3(0, 0, 0.05f), 0.3f);
     }
-    ++made;
     o.addComponent<FishBehavior>();
     o.addComponent<FishSwim>();
     return &o;

@@ -4,7 +4,7 @@
 // over the sea bed. Models are built under a root the template made; the
 // named children below are what the templates hand to the behaviours.
 //
-//   hunter  "Muzzle" (bullets appear there), "MuzzleFlash" (particles)
+//   hunter  "Muzzle" at the rifle's end, with "MuzzleFlash" (particles)
 //   diver   "Bubbles" (particles, always on)
 //   boat    "Wake" (spray and foam, hidden when sunk), "SinkSplash" (particles)
 //   mine    "MineBody" (the touchable ball), "Blast" (hidden until it blows)
