@@ -1,0 +1,72 @@
+// Every career level of both scenes can be completed by touching its
+// targets through the driver: each kind answers its contact, is counted,
+// and the last one brings the level-complete state.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "platform/core/Log.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+struct Played {
+    const char* scene;
+    int level;
+};
+
+class TargetLevels : public ::testing::TestWithParam<Played> {};
+
+std::string nameOf(const testing::TestParamInfo<Played>& p) {
+    return std::string(p.param.scene).substr(9) + "_" + std::to_string(p.param.level);
+}
+
+}  // namespace
+
+TEST_P(TargetLevels, TouchingEveryTargetCompletesTheLevel) {
+    testing_support::GameHarness game;
+    engine::log::Capture log;
+    apex::Driver& driver = game.driver();
+    auto run = [&](const std::string& line) {
+        std::string error;
+        return driver.execute(line, error);
+    };
+    ASSERT_TRUE(run("store set-int SelectedLevelA " + std::to_string(GetParam().level)));
+    ASSERT_TRUE(run(std::string("scene ") + GetParam().scene));
+    ASSERT_TRUE(run("frames 2"));
+    auto state = [&] { return nlohmann::json::parse(driver.stateJson()); };
+    const int total = state()["LevelInfo"]["_iTotatlTargets"];
+    ASSERT_GT(total, 0);
+    int touched = 0;
+    // A touch with nothing left of that tag says so in an error line.
+    auto touch = [&](const char* tag) {
+        const int misses = log.count("no active object");
+        EXPECT_TRUE(run(std::string("touch ") + tag));
+        return log.count("no active object") == misses;
+    };
+    for (const char* tag : {"#Boat", "#Hunter", "#Character", "#Scuba", "#Star", "#Fish"})
+        while (touched < 100 && touch(tag)) {
+            ++touched;
+            ASSERT_TRUE(run("frames 2"));
+        }
+    EXPECT_EQ(touched, total);
+    ASSERT_TRUE(run("wait 2.5"));  // a boat's completion check comes 2 s after it sank
+    auto s = state();
+    EXPECT_EQ(s["LevelInfo"]["_iTargetDoneCount"], total);
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "LC");
+}
+
+INSTANTIATE_TEST_SUITE_P(Career, TargetLevels,
+                         testing::Values(Played{"GamePlay_Surface", 1}, Played{"GamePlay_Surface", 3},
+                                         Played{"GamePlay_Surface", 5}, Played{"GamePlay_Surface", 7},
+                                         Played{"GamePlay_Surface", 8}, Played{"GamePlay_Surface", 10},
+                                         Played{"GamePlay_Surface", 12}, Played{"GamePlay_Surface", 14},
+                                         Played{"GamePlay_UnderWater", 2}, Played{"GamePlay_UnderWater", 4},
+                                         Played{"GamePlay_UnderWater", 6}, Played{"GamePlay_UnderWater", 9},
+                                         Played{"GamePlay_UnderWater", 11}, Played{"GamePlay_UnderWater", 13},
+                                         Played{"GamePlay_UnderWater", 15}),
+                         nameOf);
