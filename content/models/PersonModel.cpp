@@ -398,7 +398,10 @@ void PersonRig::findJoints() {
 void PersonRig::onCreate() { findJoints(); }
 
 void PersonRig::writeState(engine::StateWriter& w) const {
-    w.set("state", stateLabel(state_));
+    if (customPose)
+        w.set("state", state_);  // a figure's own states have no person's names
+    else
+        w.set("state", stateLabel(state_));
     w.set("blend", blend_);
 }
 

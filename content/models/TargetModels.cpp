@@ -498,8 +498,9 @@ GameObject& buildCaustics(Engine& e, glm::vec3 centre, glm::vec2 size) {
     auto& r = o.addComponent<engine::MeshRenderer>();
     r.mesh = Mesh::plane(size, 1, 1);
     r.material.texture = "caustics";
-    r.material.textureScale = size / 12.f;
-    r.material.color = {0.75f, 0.95f, 1.f, 0.35f};
+    // Faint and wide: the sea bed's own shading already carries the fine ripples.
+    r.material.textureScale = size / 22.f;
+    r.material.color = {0.8f, 1.f, 0.95f, 0.2f};
     r.material.transparent = true;
     r.material.unlit = true;
     return o;
