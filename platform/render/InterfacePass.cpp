@@ -59,11 +59,58 @@ float unit(std::uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777215
 
 }  // namespace
 
-// ----- text textures
+// ----- text in the atlas
+
+void Renderer::Impl::resetAtlas() {
+    shelves.clear();
+    atlasBottom = 4;  // rows 0..3: the white corner
+    atlasFull = false;
+    for (auto& [hash, t] : texts) t.id = 0;
+    texts.clear();
+    if (!atlas) {
+        glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+    }
+}
+
+// Shelves across the atlas, a pixel apart so blocks never bleed into each other.
+bool Renderer::Impl::placeInAtlas(int w, int h, int& x, int& y) {
+    if (w + 1 > kAtlasSize || h + 1 > kAtlasSize) return false;
+    for (Shelf& s : shelves)
+        if (h <= s.height && s.height - h <= std::max(4, s.height / 4) && s.x + w + 1 <= kAtlasSize) {
+            x = s.x;
+            y = s.y;
+            s.x += w + 1;
+            return true;
+        }
+    if (atlasBottom + h + 1 > kAtlasSize) return false;
+    shelves.push_back({atlasBottom, h, w + 1});
+    x = 0;
+    y = atlasBottom;
+    atlasBottom += h + 1;
+    return true;
+}
+
+glm::vec2 Renderer::Impl::textUv(const TextEntry& e, float fx, float fy) const {
+    return glm::vec2(static_cast<float>(e.x) + fx * static_cast<float>(e.width),
+                     static_cast<float>(e.y) + (1.f - fy) * static_cast<float>(e.height)) /
+           static_cast<float>(kAtlasSize);
+}
+
+glm::vec2 Renderer::Impl::whiteUv() const { return glm::vec2(2.f / static_cast<float>(kAtlasSize)); }
 
 const Renderer::Impl::TextEntry* Renderer::Impl::text(std::string_view s, int size, bool bold, const std::string& face,
                                                      int wrap, int align) {
     if (s.empty() || !raster || !raster->ready()) return nullptr;
+    if (!atlas) resetAtlas();
     const std::size_t h = textHash(s, size, bold, face, wrap, align);
     auto range = texts.equal_range(h);
     for (auto it = range.first; it != range.second; ++it) {
@@ -73,6 +120,7 @@ const Renderer::Impl::TextEntry* Renderer::Impl::text(std::string_view s, int si
             return e.id ? &e : nullptr;
         }
     }
+    if (atlasFull) return nullptr;  // drawn again from a fresh atlas next frame
     TextEntry e;
     e.text = std::string(s);
     e.size = size;
@@ -82,15 +130,17 @@ const Renderer::Impl::TextEntry* Renderer::Impl::text(std::string_view s, int si
     e.align = align;
     e.lastUsed = frame;
     if (raster->render(s, size, bold, face, wrap, static_cast<TextRaster::Align>(align), textBlock)) {
-        glGenTextures(1, &e.id);
-        glBindTexture(GL_TEXTURE_2D, e.id);
+        if (!placeInAtlas(textBlock.width, textBlock.height, e.x, e.y)) {
+            // Too big for the atlas at all: nothing to draw. Otherwise start afresh next frame.
+            if (textBlock.width + 1 <= kAtlasSize && textBlock.height + 1 <= kAtlasSize) atlasFull = true;
+            return nullptr;
+        }
+        glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textBlock.width, textBlock.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     textBlock.rgba.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x, e.y, textBlock.width, textBlock.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        textBlock.rgba.data());
+        ++uploadsThisFrame;
+        e.id = atlas;
         e.width = textBlock.width;
         e.height = textBlock.height;
     }
@@ -99,14 +149,11 @@ const Renderer::Impl::TextEntry* Renderer::Impl::text(std::string_view s, int si
 }
 
 void Renderer::Impl::dropUnusedText() {
-    // Strings not drawn for a few seconds (a counting timer's old values) let go of their textures.
+    // Strings not drawn for a few seconds (a counting timer's old values) are
+    // forgotten; their space comes back when the atlas starts afresh.
     for (auto it = texts.begin(); it != texts.end();) {
-        if (frame - it->second.lastUsed > 120) {
-            if (it->second.id) glDeleteTextures(1, &it->second.id);
-            it = texts.erase(it);
-        } else {
-            ++it;
-        }
+        if (frame - it->second.lastUsed > 120) it = texts.erase(it);
+        else ++it;
     }
 }
 
@@ -186,11 +233,14 @@ struct InterfaceWalk {
             squeeze = rectAspect > aspectFix ? glm::vec2(aspectFix / rectAspect, 1) : glm::vec2(1, rectAspect / aspectFix);
         }
         const float radius = rounded ? std::min(kCornerRadius * scale, 0.25f * std::min(half.x, half.y) * 2.f * scale) : 0.f;
-        I.addFlat(tex ? tex : I.whiteTexture, false);
+        // Plain boxes sample the atlas's white corner, so they share the text's batch.
+        const bool plain = !tex && I.atlas;
+        I.addFlat(tex ? tex : plain ? I.atlas : I.whiteTexture, false);
+        const glm::vec2 white = I.whiteUv();
         for (const UiVertex& v : I.uiVertices) {
             glm::vec2 local = centre + (v.position - centre) * squeeze;
             glm::vec2 p = apply(layout.toScreen, local);
-            I.flat.push_back({glm::vec3(p, 0.f), {v.uv.x, 1.f - v.uv.y}, v.color * mul,
+            I.flat.push_back({glm::vec3(p, 0.f), plain ? white : glm::vec2(v.uv.x, 1.f - v.uv.y), v.color * mul,
                               glm::vec4((local - centre) * scale, half * squeeze * scale), radius});
         }
         ++I.stats->widgets;
@@ -228,7 +278,7 @@ struct InterfaceWalk {
             glm::vec2 k = r.width > 0 && r.height > 0 ? (local - r.min()) / r.size() : glm::vec2(0.5f);
             k = glm::clamp(k, 0.f, 1.f);
             glm::vec4 c = glm::mix(glm::mix(ll, lr, k.x), glm::mix(ul, ur, k.x), k.y) * mul;
-            return FlatVertex{glm::vec3(apply(layout.toScreen, local) + snap, 0.f), {fx, 1.f - fy}, c, glm::vec4(0.f), 0.f};
+            return FlatVertex{glm::vec3(apply(layout.toScreen, local) + snap, 0.f), I.textUv(*e, fx, fy), c, glm::vec4(0.f), 0.f};
         };
         FlatVertex a = corner(0, 0), b = corner(0, 1), c = corner(1, 1), d = corner(1, 0);
         I.addFlat(e->id, false);
@@ -255,6 +305,7 @@ struct InterfaceWalk {
 
 void Renderer::Impl::drawInterface() {
     canvasOrder.clear();
+    if (!atlas || atlasFull) resetAtlas();
     for (const Ref<Canvas>& ref : canvases)
         if (Canvas* c = ref.get(); c && c->isRoot() && c->usable()) canvasOrder.push_back(c);
     // Camera canvases under overlays, then by sort order; a stable insertion sort (few canvases).
@@ -294,12 +345,12 @@ void Renderer::Impl::overlayText(std::string_view s, glm::vec2 at, int px, glm::
     const glm::vec2 c = lo + size * 0.5f, half = size * 0.5f + pad;
     auto box = [&](float fx, float fy) {
         glm::vec2 p = c + half * glm::vec2(fx, fy);
-        return FlatVertex{glm::vec3(p, 0.f), {0.5f, 0.5f}, {0.03f, 0.08f, 0.15f, 0.7f}, glm::vec4(half * glm::vec2(fx, fy), half), 4.f};
+        return FlatVertex{glm::vec3(p, 0.f), whiteUv(), {0.03f, 0.08f, 0.15f, 0.7f}, glm::vec4(half * glm::vec2(fx, fy), half), 4.f};
     };
-    addFlat(whiteTexture, false);
+    addFlat(atlas, false);
     flat.insert(flat.end(), {box(-1, -1), box(-1, 1), box(1, 1), box(-1, -1), box(1, 1), box(1, -1)});
     auto corner = [&](float fx, float fy) {
-        return FlatVertex{glm::vec3(lo + size * glm::vec2(fx, fy), 0.f), {fx, 1.f - fy}, color, glm::vec4(0.f), 0.f};
+        return FlatVertex{glm::vec3(lo + size * glm::vec2(fx, fy), 0.f), textUv(*e, fx, fy), color, glm::vec4(0.f), 0.f};
     };
     FlatVertex a = corner(0, 0), b = corner(0, 1), d = corner(1, 1), f = corner(1, 0);
     addFlat(e->id, false);
@@ -327,7 +378,7 @@ void Renderer::Impl::drawLabels(const glm::mat4& viewProj, const glm::vec3&, con
                                  up * (static_cast<float>(e->height) * anchor.y);
         auto corner = [&](float fx, float fy) {
             glm::vec3 p = origin + right * (fx * static_cast<float>(e->width)) + up * (fy * static_cast<float>(e->height));
-            return FlatVertex{p, {fx, 1.f - fy}, l->color, glm::vec4(0.f), 0.f};
+            return FlatVertex{p, textUv(*e, fx, fy), l->color, glm::vec4(0.f), 0.f};
         };
         FlatVertex a = corner(0, 0), b = corner(0, 1), c = corner(1, 1), d = corner(1, 0);
         addFlat(e->id, true);

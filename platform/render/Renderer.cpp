@@ -278,8 +278,7 @@ Renderer::Impl::~Impl() {
     }
     for (auto& [name, t] : textures)
         if (t.id) glDeleteTextures(1, &t.id);
-    for (auto& [hash, t] : texts)
-        if (t.id) glDeleteTextures(1, &t.id);
+    if (atlas) glDeleteTextures(1, &atlas);
     GLuint buffers[] = {frameUbo, instanceVbo, waterVbo, waterIbo, flatVbo};
     for (GLuint b : buffers)
         if (b) glDeleteBuffers(1, &b);
@@ -384,6 +383,7 @@ GLuint Renderer::Impl::texture(std::string_view name) {
     if (!g.id || g.version != p->version) {
         if (!g.id) glGenTextures(1, &g.id);
         uploadPicture(g.id, *p, sampledEverywhere(name));
+        ++uploadsThisFrame;
         g.version = p->version;
         g.missing = false;
     }
@@ -485,6 +485,7 @@ void Renderer::render() {
     Impl& I = *impl_;
     stats_ = {};
     I.stats = &stats_;
+    I.uploadsThisFrame = 0;
     ++I.frame;
     I.width = std::max(1, window_->pixelWidth());
     I.height = std::max(1, window_->pixelHeight());
@@ -749,6 +750,7 @@ void Renderer::render() {
     // ----- the interface on top
     I.drawInterface();
     I.lastDrawCalls = stats_.drawCalls;
+    stats_.textureUploads = I.uploadsThisFrame;
     glBindVertexArray(0);
 }
 

@@ -27,6 +27,7 @@ public:
         int objects = 0;  // mesh renderers drawn
         int culled = 0;   // out of view, beyond their layer's distance or masked out
         int widgets = 0;  // interface quads and labels
+        int textureUploads = 0;  // pictures and text blocks sent to the GPU this frame
     };
 
     // Pixels read back, rows from the bottom (screen points: origin bottom-left).

@@ -75,18 +75,34 @@ struct Renderer::Impl {
     GLuint texture(std::string_view name);
     void checkPictures();
 
-    // ----- text: one texture per string, size and layout, dropped when unused
+    // ----- text: every string in one atlas texture, with a white corner for
+    // plain boxes, so the interface draws in one batch.
     struct TextEntry {
         std::string text;
         int size = 0, wrap = 0, align = 0;
         bool bold = false;
         std::string face;
-        GLuint id = 0;
+        GLuint id = 0;  // the atlas; 0 when the string draws nothing
         int width = 0, height = 0;
+        int x = 0, y = 0;  // its block in the atlas, rows from the top
         long lastUsed = 0;
     };
     const TextEntry* text(std::string_view s, int size, bool bold, const std::string& face, int wrap, int align);
     void dropUnusedText();
+    // Texture coordinates of a point of an entry's block (fx, fy from its lower left).
+    glm::vec2 textUv(const TextEntry& e, float fx, float fy) const;
+    glm::vec2 whiteUv() const;
+    static constexpr int kAtlasSize = 1024;
+    struct Shelf {
+        int y, height, x;
+    };
+    GLuint atlas = 0;
+    std::vector<Shelf> shelves;
+    int atlasBottom = 0;      // first row below the last shelf
+    bool atlasFull = false;   // a string did not fit this frame: start afresh next frame
+    int uploadsThisFrame = 0;
+    bool placeInAtlas(int w, int h, int& x, int& y);
+    void resetAtlas();
 
     // ----- the flat pass
     struct FlatBatch {

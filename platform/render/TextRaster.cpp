@@ -76,8 +76,33 @@ bool TextRaster::render(std::string_view text, int pixelSize, bool bold, const s
     if (!ready_) return false;
     std::string s = plain(text);
     if (s.empty() || s.find_first_not_of(" \n\r\t") == std::string::npos) return false;
-    TTF_Font* f = font(face, bold, std::clamp(pixelSize, 2, 512));
+    int size = std::clamp(pixelSize, 2, 512);
+    TTF_Font* f = font(face, bold, size);
     if (!f) return false;
+    // A word wider than the wrap width would be broken mid-word: the whole
+    // text gets smaller until its widest word fits (down to half size).
+    if (wrapWidth > 0)
+        for (int tries = 0; tries < 3; ++tries) {
+            int widest = 0;
+            std::size_t i = 0;
+            while (i < s.size()) {
+                std::size_t j = s.find_first_of(" \n\t", i);
+                if (j == std::string::npos) j = s.size();
+                if (j > i) {
+                    int w = 0, h = 0;
+                    if (TTF_SizeUTF8(f, s.substr(i, j - i).c_str(), &w, &h) == 0) widest = std::max(widest, w);
+                }
+                i = j + 1;
+            }
+            if (widest <= wrapWidth) break;
+            const int smaller = std::max({2, (std::clamp(pixelSize, 2, 512) + 1) / 2,
+                                          static_cast<int>(static_cast<float>(size) * static_cast<float>(wrapWidth) /
+                                                           static_cast<float>(widest))});
+            if (smaller >= size) break;
+            size = smaller;
+            f = font(face, bold, size);
+            if (!f) return false;
+        }
     TTF_SetFontWrappedAlign(f, align == Center ? TTF_WRAPPED_ALIGN_CENTER
                                : align == Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                 : TTF_WRAPPED_ALIGN_LEFT);

@@ -11,6 +11,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TextRaster.h"
 #include "platform/render/WaterSurface.h"
 #include "platform/render/Window.h"
 #include "platform/store/KeyValueStore.h"
@@ -504,4 +505,49 @@ TEST(Renderer, AtSixtyFramesASecondEveryFrameDrawsTheBodyAndCameraFurtherOn) {
         lastCamera = c;
     }
     EXPECT_EQ(follow->steps - stepsBefore, 50);  // the step itself is unchanged
+}
+
+// The atlas draws a string pixel for pixel as its own block of glyphs would.
+TEST(Renderer, TextFromTheAtlasHasTheGlyphsPixelsExactly) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    GameObject* label = nullptr;
+    {
+        Engine::BuildScope scope(d.e);
+        auto& canvas = d.e.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        auto& panel = widget(d.e, "Panel", canvas, {0.5f, 0.5f}, {460, 120}, {0, 0});
+        panel.addComponent<Image>().color = {0, 0, 0, 1};
+        label = &d.e.createObject("Label", &panel);
+        label->addComponent<RectTransform>().fillParent();
+        auto& text = label->addComponent<Text>();
+        text.text = "Apex Tide 120";
+        text.fontSize = 32;
+        text.alignment = TextAnchor::MiddleCenter;
+        // Other strings first, so this one is not at the atlas's corner.
+        auto& other = widget(d.e, "Other", canvas, {0, 0}, {200, 40}, {100, 20});
+        other.addComponent<Text>().text = "Humans : 3 / 7";
+    }
+    d.e.runFrame(1.f / 30);
+    Renderer::Capture c = d.shot();
+    const Rect r = label->getComponent<RectTransform>()->screenRect();
+    const int px = static_cast<int>(std::lround(32.f * r.width / 460.f));
+    TextRaster raster;
+    ASSERT_TRUE(raster.ready());
+    TextRaster::Block block;
+    ASSERT_TRUE(raster.render("Apex Tide 120", px, false, "", static_cast<int>(std::lround(r.width)), TextRaster::Center, block));
+    // Where the block's lower-left lands: centred in the rectangle, on whole pixels.
+    const int x0 = static_cast<int>(std::lround(r.x + (r.width - static_cast<float>(block.width)) * 0.5f));
+    const int y0 = static_cast<int>(std::lround(r.y + (r.height - static_cast<float>(block.height)) * 0.5f));
+    int worst = 0, lit = 0;
+    for (int by = 0; by < block.height; ++by)
+        for (int bx = 0; bx < block.width; ++bx) {
+            // Block rows run from the top; white glyphs over the black panel.
+            const std::uint8_t a = block.rgba[(static_cast<std::size_t>(block.height - 1 - by) * block.width + bx) * 4 + 3];
+            const glm::u8vec4 got = c.at(x0 + bx, y0 + by);
+            worst = std::max(worst, std::abs(static_cast<int>(got.g) - static_cast<int>(a)));
+            lit += a > 128;
+        }
+    EXPECT_GT(lit, 100);
+    EXPECT_LE(worst, 2);
 }
