@@ -112,6 +112,10 @@ engine::GameObject* makePerson(engine::Engine& e, bool female, int n) {
 void registerCreatureTemplates(engine::Engine& engine) {
     for (int n = 1; n <= kSharkCount; ++n)
         engine.registerTemplate("PlayerShark_" + std::to_string(n), [n](engine::Engine& e) { return makeShark(e, n); });
+    registerPeopleTemplates(engine);
+}
+
+void registerPeopleTemplates(engine::Engine& engine) {
     for (int n = 1; n <= 10; ++n)
         engine.registerTemplate("Char_Male_" + std::to_string(n), [n](engine::Engine& e) { return makePerson(e, false, n); });
     for (int n = 1; n <= 9; ++n)

@@ -22,6 +22,8 @@ private:
 // and of the people ("Char_Male_1".."_10", "Char_FeMale_1".."_9"), replacing
 // the placeholders of the same names.
 void registerCreatureTemplates(engine::Engine& engine);
+// Only the people's templates.
+void registerPeopleTemplates(engine::Engine& engine);
 
 // What tells the sharks apart.
 struct SharkStats {

@@ -6,6 +6,7 @@
 
 #include "content/CoreTemplates.h"
 #include "content/LevelLayout.h"
+#include "content/TargetTemplates.h"
 #include "content/MenuKit.h"
 #include "game/core/CreateObjs.h"
 #include "game/core/FadeInOut.h"
@@ -116,8 +117,10 @@ LevelInfo& buildLevel(engine::Engine& e, const LevelLayout& L, std::string_view 
             o->setParent(&group, true);
             o->setName(row.namePrefix + std::to_string(group.children().size()));
             if (t.state >= 0) o->sendMessage("SetBehaviorState", t.state);
+            configureTarget(*o, t);
         }
     }
+    placeHazards(e, L, source, level);
     int n = 0;
     for (const SpawnerLayout& s : L.spawners) {
         GameObject* parent = s.group >= 0 ? groups[static_cast<std::size_t>(s.group)] : &level;

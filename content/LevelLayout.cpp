@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/GamePlayScene.h"
+#include "content/TargetTemplates.h"
 #include "platform/core/Log.h"
 
 namespace apex {
@@ -55,6 +56,30 @@ bool readTarget(const json& j, const char* fallbackTemplate, PlacedTarget& out) 
         if (!j["state"].is_string() || !peopleStateFrom(j["state"].get<std::string>(), state)) return false;
         out.state = static_cast<int>(state);
     }
+    if (j.contains("range")) {
+        if (!j["range"].is_number() || !(j["range"].get<float>() > 0)) return false;
+        out.range = j["range"].get<float>();
+    }
+    return true;
+}
+
+// A school needs a position; way-points that are missing leave it where it
+// is (said here), bad ones leave the school out.
+bool readSchool(const json& j, SchoolLayout& out, std::string& why) {
+    if (!j.is_object() || !j.contains("position") || !readVec3(j["position"], out.position))
+        return why = "needs a position of three numbers", false;
+    if (j.contains("points")) {
+        if (!j["points"].is_array()) return why = "has points that are not a list", false;
+        for (const json& p : j["points"]) {
+            glm::vec3 v;
+            if (!readVec3(p, v)) return why = "has a way-point that is not three numbers", false;
+            out.points.push_back(v);
+        }
+    }
+    if (j.contains("speed")) {
+        if (!j["speed"].is_number() || !(j["speed"].get<float>() > 0)) return why = "has a speed that is not above 0", false;
+        out.speed = j["speed"].get<float>();
+    }
     return true;
 }
 
@@ -75,7 +100,8 @@ int groupFrom(const std::string& s) {
 }
 
 bool knownLevelKey(const std::string& key) {
-    return key == "level" || key == "time" || key == "start" || key == "spawners" || targetKindByLayoutKey(key);
+    return key == "level" || key == "time" || key == "start" || key == "spawners" || key == "mines" ||
+           key == "schools" || targetKindByLayoutKey(key);
 }
 
 bool readSpawner(const json& j, SpawnerLayout& out, std::string& why) {
@@ -92,6 +118,53 @@ bool readSpawner(const json& j, SpawnerLayout& out, std::string& why) {
         if (out.group < 0) return why = "an unknown group", false;
     }
     return true;
+}
+
+void readHazards(const Reader& r, const json& lj, const std::string& at, LevelLayout& L) {
+    if (lj.contains("mines")) {
+        if (!lj["mines"].is_array()) {
+            r.bad(at + " mines", "not a list");
+        } else {
+            int n = 0;
+            for (const json& mj : lj["mines"]) {
+                PlacedTarget m;
+                m.entry = ++n;
+                if (readTarget(mj, "SeaMine", m))
+                    L.mines.push_back(std::move(m));
+                else
+                    r.bad(at + " mines " + std::to_string(n), "needs a position of three numbers");
+            }
+        }
+    }
+    const bool fishGiven = lj.contains("fish");
+    if (lj.contains("schools")) {
+        if (!lj["schools"].is_array()) {
+            r.bad(at + " schools", "not a list");
+        } else {
+            int n = 0;
+            for (const json& sj : lj["schools"]) {
+                SchoolLayout school;
+                school.entry = ++n;
+                std::string why;
+                if (!readSchool(sj, school, why)) {
+                    r.bad(at + " schools " + std::to_string(n), why);
+                    continue;
+                }
+                if (school.points.size() < (school.speed > 0 ? 2u : 1u))
+                    engine::log::error("level layouts " + std::string(r.source) + ": " + at + " schools " +
+                                       std::to_string(n) + ": too few way-points; the school stays where it is");
+                L.schools.push_back(std::move(school));
+            }
+        }
+    }
+    // The fish to eat are those of the schools, unless the level says otherwise.
+    int& fish = L.of(TargetKind::Fish).count;
+    const int inSchools = static_cast<int>(L.schools.size()) * kFishPerSchool;
+    if (!fishGiven) fish = inSchools;
+    else if (fish > inSchools)
+        engine::log::error("level layouts " + std::string(r.source) + ": " + at + " fish: " + std::to_string(fish) +
+                           " to eat but its schools hold " + std::to_string(inSchools) +
+                           ": the level cannot be completed");
 }
 
 }  // namespace
@@ -188,6 +261,7 @@ std::vector<LevelLayout> parseLevelLayouts(std::string_view text, std::string_vi
                 }
             }
         }
+        readHazards(r, lj, at, L);
         out.push_back(std::move(L));
     }
     return out;

@@ -23,6 +23,7 @@ struct PlacedTarget {
     glm::vec3 position{0.f};
     glm::vec3 rotation{0.f};  // Euler degrees
     int state = -1;           // a person's starting state (e_PeopleBehaviorState); -1: the template's own
+    float range = 0;          // a hunter's firing range; 0: the template's own
     int entry = 0;            // its place in the document's list, for error lines
 };
 
@@ -32,6 +33,16 @@ struct SpawnerLayout {
     glm::vec3 rotation{0.f};
     e_PeopleBehaviorState state = e_PeopleBehaviorState::Idle;
     int group = -1;  // the TargetKind whose group it sits in (and counts as one of), or -1: the level root
+};
+
+// A school of fish: where it starts and the way-points it swims between.
+// With a speed it shuttles between its first two points at that speed
+// whatever the game state (FishBehavior1); without, it roams all of them.
+struct SchoolLayout {
+    glm::vec3 position{0.f};
+    std::vector<glm::vec3> points;
+    float speed = 0;
+    int entry = 0;
 };
 
 // What a level holds of one kind of target.
@@ -48,6 +59,8 @@ struct LevelLayout {
     glm::vec3 startRotation{0.f};
     std::array<KindLayout, kTargetKinds> kinds;  // by TargetKind
     std::vector<SpawnerLayout> spawners;
+    std::vector<PlacedTarget> mines;     // hazards, not targets: "SeaMine" or "SeaMine_Moored"
+    std::vector<SchoolLayout> schools;   // their fish are the level's "fish" to eat
 
     KindLayout& of(TargetKind k) { return kinds[static_cast<std::size_t>(k)]; }
     const KindLayout& of(TargetKind k) const { return kinds[static_cast<std::size_t>(k)]; }

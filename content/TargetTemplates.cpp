@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/LevelLayout.h"
 #include "content/models/TargetModels.h"
 #include "game/targets/BoatHandler.h"
 #include "game/targets/BulletScript.h"
@@ -13,6 +14,7 @@
 #include "game/targets/SeaMine.h"
 #include "game/targets/StarHandler.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/media/Animator.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -162,6 +164,50 @@ void registerTargetTemplates(Engine& engine) {
     engine.registerTemplate("SeaMine", [](Engine& e) { return makeMine(e, false); });
     engine.registerTemplate("SeaMine_Moored", [](Engine& e) { return makeMine(e, true); });
     engine.registerTemplate("FishSchool", makeSchool);
+}
+
+void configureTarget(GameObject& target, const PlacedTarget& entry) {
+    if (entry.range > 0)
+        if (auto* hunter = target.getComponent<HunterBehavior>()) hunter->mf_DistncetoShoot = entry.range;
+}
+
+void placeHazards(Engine& e, const LevelLayout& L, std::string_view source, GameObject& level) {
+    const std::string at = "level layouts " + std::string(source) + ": level " + std::to_string(L.level);
+    for (const PlacedTarget& m : L.mines) {
+        GameObject* mine = m.templateName.rfind("SeaMine", 0) == 0 && e.hasTemplate(m.templateName)
+                               ? e.instantiate(m.templateName, m.position, engine::Transform::fromEuler(m.rotation))
+                               : nullptr;
+        if (!mine) {
+            engine::log::error(at + " mines " + std::to_string(m.entry) + ": \"" + m.templateName +
+                               "\" is not a sea mine; left out");
+            continue;
+        }
+        mine->setParent(&level, true);
+        mine->setName("Mine_" + std::to_string(m.entry));
+    }
+    for (const SchoolLayout& s : L.schools) {
+        GameObject* school = e.instantiate("FishSchool", s.position);
+        if (!school) continue;
+        school->setParent(&level, true);
+        school->setName("School_" + std::to_string(s.entry));
+        auto& points = e.createObject(school->name() + "_WayPoints", &level);
+        std::vector<engine::ObjectRef> refs;
+        for (std::size_t i = 0; i < s.points.size(); ++i) {
+            auto& p = e.createObject("WayPoint_" + std::to_string(i + 1), &points);
+            p.transform().setPosition(s.points[i]);
+            refs.emplace_back(&p);
+        }
+        auto* roam = school->getComponent<FishBehavior>();
+        if (s.speed > 0) {
+            // A shuttling school: the second kind of mover in place of the first.
+            roam->setEnabled(false);
+            auto& shuttle = school->addComponent<FishBehavior1>();
+            shuttle.speed = s.speed;
+            shuttle.mt_MovePoints = std::move(refs);
+        } else {
+            roam->mt_MovePoints = std::move(refs);
+        }
+    }
 }
 
 }  // namespace apex

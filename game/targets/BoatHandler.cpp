@@ -4,6 +4,7 @@
 #include "game/core/LevelInfo.h"
 #include "game/core/StaticVariables.h"
 #include "game/targets/TargetSupport.h"
+#include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/Navigation.h"
@@ -24,6 +25,12 @@ void BoatHandler::onFirstFrame() {
     m_Agent = gameObject().getComponent<engine::NavAgent>();
     if (m_Agent) m_Agent->speed = 4;
     mt_Player = targets::playerShark();
+    engine::Navigation* nav = engine::Navigation::of(engine());
+    if (m_Agent && m_Agent->isActiveAndEnabled() && nav && nav->hasMesh() && !m_Agent->isOnNavMesh()) {
+        auto* level = gameObject().getComponentInParent<LevelInfo>();
+        engine::log::error("---- Boat " + gameObject().name() + (level ? " of " + level->gameObject().name() : std::string()) +
+                           " is not on open water: it stays where it is, and can still be rammed");
+    }
 }
 
 void BoatHandler::onFrame() {

@@ -9,6 +9,7 @@
 #include "game/core/InGameUIHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/UiSystem.h"
@@ -30,6 +31,7 @@ struct Scenes {
         e->setStore(store.get());
         e->addSystem<engine::Tweener>();
         e->addSystem<engine::UiSystem>(*e);
+        e->addSystem<engine::Navigation>(*e);  // the people and boats walk on it
         apex::registerCoreContent(*e);
         StaticVariables::ResetInMemory();
     }

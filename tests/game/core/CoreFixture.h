@@ -19,6 +19,7 @@
 #include "game/core/TimerHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/UiSystem.h"
@@ -86,6 +87,7 @@ protected:
         engine_->setStore(store.get());
         engine_->addSystem<engine::Tweener>();
         engine_->addSystem<engine::UiSystem>(*engine_);
+        engine_->addSystem<engine::Navigation>(*engine_);  // the people and boats walk on it
         apex::registerCoreTemplates(*engine_);
         engine_->registerScene("CoreTest", 50, [this](engine::Engine& en) {
             apex::buildGamePlayScene(en, playType_, layouts_, "test levels");

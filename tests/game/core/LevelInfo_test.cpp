@@ -1,6 +1,7 @@
 #include <set>
 
-#include "content/PlaceholderTarget.h"
+#include "game/targets/BoatHandler.h"
+#include "game/targets/HumanBehaviorHandler.h"
 #include "game/core/CreateObjs.h"
 #include "tests/game/core/CoreFixture.h"
 
@@ -45,7 +46,7 @@ TEST_F(CoreTally, StartUpCountsEveryDirectChildOfEachGroup) {
     // Made objects hang under the level root, not under a group.
     int madeUnderRoot = 0;
     for (auto* c : level().gameObject().children())
-        if (c->getComponent<apex::PlaceholderTarget>()) ++madeUnderRoot;
+        if (c->getComponent<apex::HumanBehaviorHandler>() || c->getComponent<apex::BoatHandler>()) ++madeUnderRoot;
     EXPECT_EQ(madeUnderRoot, 2);
     EXPECT_EQ(level().mg_BoatsObj->children().size(), 1u);
     EXPECT_EQ(ui().Text_TotalTargetCount->text, "0 / 7");
@@ -163,9 +164,10 @@ TEST_F(CoreTally, PeopleSpawnersMakeOneOfNineteenTemplatesWithTheirState) {
             ASSERT_TRUE(s->_people) << "seed " << seed;
             seen.insert(s->_str);
             EXPECT_EQ(s->_people->name(), s->_str);
-            auto* person = s->_people->getComponent<apex::PlaceholderTarget>();
-            // Walk (3) is handed on; Run is not one of the states a spawner gives.
-            EXPECT_EQ(person->state, s->m_PeopleBehaviorState == apex::e_PeopleBehaviorState::Walk ? 3 : -1);
+            auto* person = s->_people->getComponent<apex::HumanBehaviorHandler>();
+            // Walk (3) is handed on; Run is not one of the states a spawner gives, so the person floats (0).
+            EXPECT_EQ(static_cast<int>(person->m_HumanState),
+                      s->m_PeopleBehaviorState == apex::e_PeopleBehaviorState::Walk ? 3 : 0);
         }
     }
     std::set<std::string> all;
