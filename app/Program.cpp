@@ -16,6 +16,7 @@
 #include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace apex {
@@ -93,6 +94,8 @@ int runProgram(int argc, char** argv) {
     engine.setDebugInput(options.debugKeys);
 
     auto backend = installSystems(engine, options);
+    // Navigation meshes built once are kept beside the save for later runs.
+    if (auto* nav = engine::Navigation::of(engine)) nav->setCacheFolder(dir / "navmesh");
     registerGame(engine, options.levelsDir);
     StaticVariables::m_GameMode = options.mode;
 

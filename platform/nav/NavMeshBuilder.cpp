@@ -337,15 +337,23 @@ BuildResult buildNavMesh(const BuildInput& in, const NavSettings& s) {
         for (auto& t : tiles) dtFree(t.data);
         return result;
     }
+    rcVcopy(result.layout.origin, params.orig);
+    result.layout.tileWidth = params.tileWidth;
+    result.layout.tileHeight = params.tileHeight;
+    result.layout.maxTiles = params.maxTiles;
+    result.layout.maxPolys = params.maxPolys;
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         TileData& t = tiles[i];
         if (!t.data) continue;
+        // Copied before Detour links it up in place.
+        std::vector<unsigned char> copy(t.data, t.data + t.size);
         if (t.polygons > params.maxPolys ||
             dtStatusFailed(mesh->addTile(t.data, t.size, DT_TILE_FREE_DATA, 0, nullptr))) {
             log::error("Navigation: a tile with " + std::to_string(t.polygons) + " polygons was left out");
             dtFree(t.data);
             continue;
         }
+        result.tileData.push_back(std::move(copy));
         ++result.tiles;
         result.polygons += t.polygons;
     }

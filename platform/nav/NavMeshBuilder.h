@@ -22,8 +22,19 @@ struct BuildInput {
     std::vector<BuildObstacle> obstacles;
 };
 
+// How the mesh's tiles are laid out (Detour's dtNavMeshParams).
+struct MeshLayout {
+    float origin[3] = {0, 0, 0};
+    float tileWidth = 0, tileHeight = 0;
+    int maxTiles = 0, maxPolys = 0;
+};
+
 struct BuildResult {
     dtNavMesh* mesh = nullptr;  // null when nothing is walkable; the caller frees it (dtFreeNavMesh)
+    MeshLayout layout;
+    // Each tile's data as made, in the order it was added: adding them again
+    // in this order gives the same polygon references and links.
+    std::vector<std::vector<unsigned char>> tileData;
     glm::vec3 boundsMin{0.f}, boundsMax{0.f};
     int tiles = 0;
     int polygons = 0;

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavSurface.h"
 
 namespace engine {
@@ -88,6 +89,7 @@ struct Navigation::Impl {
     dtCrowd* crowd = nullptr;
     int capacity = 0;
     nav::BuildResult info;
+    nav::MeshCache cache;
     double buildMs = 0;
     std::vector<int> filterMasks{Navigation::kAllAreas};  // crowd filter i serves mask filterMasks[i]
     bool filtersFullLogged = false;
@@ -217,6 +219,8 @@ bool Navigation::hasMesh() const { return impl_->mesh != nullptr; }
 int Navigation::tileCount() const { return impl_->info.tiles; }
 int Navigation::polygonCount() const { return impl_->info.polygons; }
 double Navigation::lastBuildMilliseconds() const { return impl_->buildMs; }
+void Navigation::setCacheFolder(std::filesystem::path folder) { impl_->cache.setFolder(std::move(folder)); }
+int Navigation::keptMeshUses() const { return impl_->cache.hits(); }
 int Navigation::crowdCapacity() const { return impl_->capacity; }
 const dtNavMesh* Navigation::detourNavMesh() const { return impl_->mesh; }
 
@@ -320,7 +324,12 @@ void Navigation::rebuild() {
     nav::BuildInput in;
     gather(engine_, in);
     dropMesh();
-    nav::BuildResult result = nav::buildNavMesh(in, settings_);
+    const std::uint64_t key = nav::buildKey(in, settings_);
+    nav::BuildResult result = impl_->cache.find(key);
+    if (!result.mesh) {
+        result = nav::buildNavMesh(in, settings_);
+        impl_->cache.keep(key, result);
+    }
     impl_->buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!result.mesh) return;  // nothing walkable: agents wait for a mesh
     impl_->info = result;

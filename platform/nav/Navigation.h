@@ -8,6 +8,9 @@
 //   - sceneLoaded() builds the mesh from every NavSurface and NavObstacle that
 //     is enabled on an active object (world transforms, scale included);
 //     rebuild() does the same on demand. sceneUnloading() drops the mesh.
+//   - A mesh once built is kept, keyed by a hash of everything it was built
+//     from, and used again whenever the same input comes back (a scene loaded
+//     again); with a cache folder it is also saved there for later runs.
 //   - Areas: a surface has an area code 0..31; a mask has bit (1 << area) for
 //     each area it accepts, so mask 1 means area 0 only and -1 every area.
 //   - animate() moves the agents by the scaled frame time (none while the time
@@ -32,6 +35,7 @@
 //     cancel that out.
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -92,7 +96,13 @@ public:
     bool hasMesh() const;
     int tileCount() const;
     int polygonCount() const;
-    double lastBuildMilliseconds() const;
+    double lastBuildMilliseconds() const;  // the last rebuild, a kept mesh's reuse included
+
+    // Where built meshes are saved for later runs (the player's data folder);
+    // empty, the default: kept in memory for this run only.
+    void setCacheFolder(std::filesystem::path folder);
+    // How many rebuilds took a kept mesh instead of building one.
+    int keptMeshUses() const;
 
     // The nearest mesh point within maxDistance of point (a sphere) on
     // polygons whose area is in areaMask.
