@@ -65,9 +65,9 @@ TweenHandler& MenuKit::tween(engine::GameObject& o, e_EffectType effect, float t
 
 engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
                                     glm::vec2 size, const std::string& caption, glm::vec4 color, std::function<void()> onClick,
-                                    int fontSize, float delay) {
+                                    int fontSize, float delay, bool growIn) {
     engine::GameObject& o = node(name, parent, anchor, pos, size).gameObject();
-    tween(o, e_EffectType::Scale, 0.35f, delay);
+    if (growIn) tween(o, e_EffectType::Scale, 0.35f, delay);
     const glm::vec4 lip = color * glm::vec4(0.55f, 0.55f, 0.55f, 1.f);
     panel(name + "_Lip", o, ui::kCentre, {0, -6}, size, lip).raycastTarget = false;
     engine::Image& face = panel(name + "_Face", o, ui::kCentre, {0, 0}, size, color);

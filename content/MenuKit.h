@@ -54,10 +54,11 @@ public:
     // A raised button (a darker lip under its face) with its caption, press
     // feedback and a grow-in effect for its page; the click goes to onClick.
     // The object returned carries the name and the Button; its children are
-    // drawn over the face.
+    // drawn over the face. A button the page shows and hides by itself takes
+    // growIn false: enabling an element puts it back into its hidden state.
     engine::GameObject& button(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                                const std::string& caption, glm::vec4 color, std::function<void()> onClick, int fontSize = 32,
-                               float delay = 0.f);
+                               float delay = 0.f, bool growIn = true);
     // The coin balance with its icon, kept current.
     engine::GameObject& coinBadge(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos);
     // A screen-sized page that hides by its tweens and a collapse to nothing.

@@ -89,7 +89,7 @@ void levelPage(MenuKit& k, GameObject& canvas, MenuHandler& menu, LevelSelection
     };
     title(k, page, career ? "CAREER" : "TIMER ATTACK", {0, -60}, 60);
     k.label("Subtitle", page, {0, -122}, {900, 40},
-            career ? "Clear every target to open the next level" : "Every level against its clock", 26, ui::kMuted, false, ui::kTop);
+            career ? "Clear every target to open the next level" : "Every level against its clock", 26, ui::kWhite, false, ui::kTop);
     k.button("Btn_LSBack", page, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid, click("Btn_LSBack"), 30);
     k.coinBadge(page, ui::kTopRight, {-150, -60});
 
@@ -152,11 +152,12 @@ void buildMenu(engine::Engine& e) {
     camera(e, {0, 7, -26}, {0, 0, 8});
     sunAndSky(e, false);
     e.createObject("Sea").addComponent<engine::WaterSurface>();
-    GameObject& shark = showShark(e, "MenuShark", 2, 1.6f);
+    GameObject& shark = showShark(e, "MenuShark", 2, 2.2f);
     auto& swim = shark.addComponent<SwimCircle>();
-    // Close under the surface, so the back and the fin break it.
-    swim.centre = {1, -0.25f, 7};
-    swim.radius = 6;
+    // Riding the surface, so the back and the fin break it.
+    swim.centre = {0, 0.1f, 12};
+    swim.radius = 9;
+    swim.bob = 0.15f;
     swim.degreesPerSecond = 16;
 
     GameObject& canvas = k.canvas("MenuCanvas");
@@ -294,10 +295,12 @@ constexpr SharkOffer kOffers[] = {
     {"Hammerhead", 95, 92, 90, 15000},
 };
 
+constexpr float kShowHeight = 20;
+
 void buildUpgrade(engine::Engine& e) {
     makeMenuPictures(e);
     MenuKit k(e);
-    camera(e, {0, 7, -44}, {0, -2, 0}, 50);
+    camera(e, {0, kShowHeight + 6, -44}, {0, kShowHeight - 3, 0}, 50);
     sunAndSky(e, true);
     if (auto* settings = e.findComponent<engine::RenderSettings>()) settings->atmosphere.ambient = {0.75f, 0.82f, 0.9f};
     auto& fill = e.createObject("FillLight").addComponent<engine::Light>();
@@ -308,7 +311,9 @@ void buildUpgrade(engine::Engine& e) {
     auto& store = canvas.addComponent<UpgradeManager>();
     for (int n = 1; n <= kSharkCount; ++n) {
         const SharkOffer& o = kOffers[n - 1];
-        GameObject& shark = showShark(e, "StoreShark_" + std::to_string(n), n, 9.f);
+        // Above the sea's level, so nothing of the underwater look lands on them.
+        GameObject& shark = showShark(e, "StoreShark_" + std::to_string(n), n, 7.5f);
+        shark.transform().setPosition({0, kShowHeight, 0});
         
         shark.transform().setEulerAngles({0, 90, 0});
         shark.addComponent<Turntable>().degreesPerSecond = 18;
@@ -333,8 +338,8 @@ void buildUpgrade(engine::Engine& e) {
             26, ui::kMuted, false, ui::kTop);
     k.button("Btn_Back", page, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid, click("Btn_Back"), 30);
     k.coinBadge(page, ui::kTopRight, {-150, -60});
-    store.mg_BtnPrevS = &k.button("Btn_PrevUpgrade", page, ui::kLeft, {90, 40}, {110, 150}, "<", ui::kNavySolid, click("Btn_PrevUpgrade"), 64);
-    store.mg_BtnNextS = &k.button("Btn_NextUpgrade", page, ui::kRight, {-90, 40}, {110, 150}, ">", ui::kNavySolid, click("Btn_NextUpgrade"), 64);
+    store.mg_BtnPrevS = &k.button("Btn_PrevUpgrade", page, ui::kLeft, {90, 40}, {110, 150}, "<", ui::kNavySolid, click("Btn_PrevUpgrade"), 64, 0, false);
+    store.mg_BtnNextS = &k.button("Btn_NextUpgrade", page, ui::kRight, {-90, 40}, {110, 150}, ">", ui::kNavySolid, click("Btn_NextUpgrade"), 64, 0, false);
 
     // The card with the shown shark's name and ratings.
     auto& card = k.panel("SharkCard", page, ui::kBottom, {0, 210}, {760, 160});
@@ -352,7 +357,7 @@ void buildUpgrade(engine::Engine& e) {
     store.Text_KillPower->gameObject().setName("Text_KillPower");
     store.Text_ImmunityPower->gameObject().setName("Text_ImmunityPower");
 
-    GameObject& buy = k.button("Btn_Buy", page, ui::kBottom, {-200, 50}, {300, 84}, "", ui::kGreen, click("Btn_Buy"), 34, 0.1f);
+    GameObject& buy = k.button("Btn_Buy", page, ui::kBottom, {-200, 50}, {300, 84}, "", ui::kGreen, click("Btn_Buy"), 34, 0, false);
     auto& coin = k.panel("CoinIcon", buy, ui::kLeft, {44, 0}, {44, 44}, ui::kWhite);
     coin.sprite = "ui_coin";
     coin.raycastTarget = false;
@@ -360,7 +365,7 @@ void buildUpgrade(engine::Engine& e) {
     store.mg_BtnBuy = &buy;
     GameObject& playBtn = k.button("Btn_Play", page, ui::kBottom, {200, 50}, {300, 84}, "PLAY", ui::kGold, click("Btn_Play"), 44, 0.15f);
     store.mg_BtnPlay = &playBtn;
-    GameObject& share = k.button("Btn_Youtube", page, ui::kBottomLeft, {130, 50}, {220, 70}, "Share", ui::kRed, click("Btn_Youtube"), 28);
+    GameObject& share = k.button("Btn_Youtube", page, ui::kBottomLeft, {130, 50}, {220, 70}, "Share", ui::kRed, click("Btn_Youtube"), 28, 0, false);
     store.mg_BtnYoutube = &share;
     // Buy waits until the first display step decides; play is the one that pulses.
     buy.setActive(!StaticVariables::IsSharkUnlocked(StaticVariables::mi_SelectedShark));

@@ -112,12 +112,18 @@ void TweenHandler::fade(engine::Tweener& tw, bool ofText, float to, float durati
     a.unscaled = mb_Unscaled;
     a.onUpdate = ofText ? "TextFade" : "SpriteFade";
     a.onComplete = done;
-    tw.valueTo(gameObject(), alphaOf(ofText), to, a);
+    running_.push_back(tw.valueTo(gameObject(), alphaOf(ofText), to, a));
+}
+
+void TweenHandler::turn(engine::Tweener& tw) {
+    for (int id : running_) tw.stop(id);
+    running_.clear();
 }
 
 void TweenHandler::Call_Anim() {
     engine::Tweener* tw = engine::Tweener::of(engine());
     if (!tw) return;
+    turn(*tw);
     engine::TweenArgs a;
     a.duration = mf_Time;
     a.delay = mf_Delay;
@@ -129,7 +135,7 @@ void TweenHandler::Call_Anim() {
         case e_EffectType::Slide:
             if (slides()) {
                 a.onUpdate = "MoveToObj";
-                tw->valueTo(gameObject(), anchored(), mv_PosVec, a);
+                running_.push_back(tw->valueTo(gameObject(), anchored(), mv_PosVec, a));
             }
             break;
         case e_EffectType::Scale: tw->scaleTo(gameObject(), 1.f, 1.f, std::nullopt, a); break;
@@ -138,7 +144,7 @@ void TweenHandler::Call_Anim() {
             break;
         case e_EffectType::ImageFill:
             a.onUpdate = "ChangeVal";
-            tw->valueTo(gameObject(), 0.f, mf_FillVal, a);
+            running_.push_back(tw->valueTo(gameObject(), 0.f, mf_FillVal, a));
             break;
         case e_EffectType::Scale_X: tw->scaleTo(gameObject(), 1.f, std::nullopt, std::nullopt, a); break;
         case e_EffectType::Scale_Y: tw->scaleTo(gameObject(), std::nullopt, 1.f, std::nullopt, a); break;
@@ -151,6 +157,7 @@ void TweenHandler::Call_Anim() {
 void TweenHandler::Reverse_Anim() {
     engine::Tweener* tw = engine::Tweener::of(engine());
     if (!tw) return;
+    turn(*tw);
     engine::TweenArgs a;
     a.duration = 0;
     a.delay = 0;
@@ -162,7 +169,7 @@ void TweenHandler::Reverse_Anim() {
         case e_EffectType::Slide:
             if (slides()) {
                 a.onUpdate = "MoveToObj";
-                tw->valueTo(gameObject(), anchored(), offScreen(), a);
+                running_.push_back(tw->valueTo(gameObject(), anchored(), offScreen(), a));
             }
             break;
         case e_EffectType::Scale:
@@ -179,7 +186,7 @@ void TweenHandler::Reverse_Anim() {
         case e_EffectType::ImageFill:
             a.duration = mf_Time;
             a.onUpdate = "ChangeVal";
-            tw->valueTo(gameObject(), mf_FillVal, 0.f, a);
+            running_.push_back(tw->valueTo(gameObject(), mf_FillVal, 0.f, a));
             break;
         case e_EffectType::Scale_X: tw->scaleTo(gameObject(), 0.f, std::nullopt, std::nullopt, a); break;
         case e_EffectType::Scale_Y: tw->scaleTo(gameObject(), std::nullopt, 0.f, std::nullopt, a); break;

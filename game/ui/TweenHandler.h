@@ -3,6 +3,7 @@
 // plays its effect forward (Call_Anim) or backward (Reverse_Anim) when its
 // page asks. The parameters are scene configuration.
 #include <cstdint>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -76,6 +77,10 @@ private:
     float alphaOf(bool ofText) const;
     bool slides() const { return m_EffectType == e_EffectType::Slide && m_SlideFrom != e_SlideFrom::None; }
     void fade(engine::Tweener& tw, bool ofText, float to, float duration, float delay, const char* done);
+    // Value tweens of the way the element plays now; the other way's are
+    // stopped when it turns, so a quick page switch cannot bring it back.
+    void turn(engine::Tweener& tw);
+    std::vector<int> running_;
 };
 
 }  // namespace apex

@@ -253,3 +253,23 @@ TEST_F(PlayerRoute, BadSavesAndNamesTakeTheSafeRoute) {
         EXPECT_EQ(StaticVariables::mi_CurrentLevel, 1);
     }
 }
+
+TEST_F(PlayerRoute, PlayPausesWhenTheWindowLosesFocusAndEscapeResumes) {
+    run("scene GamePlay_Surface\nframes 1\nclick Btn_Help\nframes 1");
+    game.engine().input().setFocused(false);
+    run("frames 1");
+    auto s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "Pause");
+    EXPECT_EQ(s["InGameUIHandler"]["mg_Pause"], true);
+    EXPECT_EQ(s["timeScale"], 0.f);
+    game.engine().input().setFocused(true);
+    run("key Escape tap\nframes 2");
+    s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
+    EXPECT_EQ(s["timeScale"], 1.f);
+    // Home from the pause page leaves the level for good.
+    run("key Escape tap\nframes 2");
+    click("Btn_Home");
+    EXPECT_EQ(scene(), "LoadingScene");
+    EXPECT_EQ(apex::InGameUIHandler::_instance, nullptr);
+}

@@ -1,0 +1,185 @@
+// The shark store scene with its real content: buying, playing, the arrows and
+// their lock, the recommendation panel and the level-to-scene table; and the
+// store's button highlight.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "game/core/StaticVariables.h"
+#include "game/menus/CoinLabels.h"
+#include "game/menus/UpgradeManager.h"
+#include "platform/core/Log.h"
+#include "platform/tween/Tweener.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+using apex::StaticVariables;
+
+class SharkStore : public ::testing::Test {
+protected:
+    testing_support::GameHarness game;
+    engine::log::Capture log;
+
+    void open(int level = 1, int coins = 0) {
+        game.store().setInt("SelectedLevelA", level);
+        game.store().setInt("UnlockedLevelsA", 15);
+        game.store().setInt("TotalCoinsA", coins);
+        game.engine().loadSceneNow("Upgrade");
+        wait(1);
+    }
+    void wait(float s) {
+        std::string error;
+        ASSERT_TRUE(game.driver().execute("wait " + std::to_string(s), error)) << error;
+    }
+    std::string click(const std::string& name) {
+        std::string r = engine::UiSystem::of(game.engine())->clickNamed(name);
+        wait(0.02f);
+        return r;
+    }
+    nlohmann::json store() { return nlohmann::json::parse(game.driver().stateJson())["UpgradeManager"]; }
+    apex::UpgradeManager& um() { return *apex::UpgradeManager::_instance; }
+};
+
+}  // namespace
+
+TEST_F(SharkStore, AFreshProfileShowsSharkOneOwnedWithOnlyTheNextArrow) {
+    open();
+    auto s = store();
+    EXPECT_EQ(s["mi_SharkID"], 1);
+    EXPECT_EQ(s["Text_SharkName"], "Reef Shark");
+    EXPECT_EQ(s["Text_SwimSpeed"], "55 %");
+    EXPECT_EQ(s["mg_BtnBuy"], false);
+    EXPECT_EQ(s["mg_BtnPrevS"], false);
+    EXPECT_EQ(s["mg_BtnNextS"], true);
+    EXPECT_EQ(s["sharkX"][0], "1.00");
+    EXPECT_EQ(s["sharkX"][1], "45.00");
+}
+
+TEST_F(SharkStore, ArrowsSlideTheRowAndLockForEightTenths) {
+    open();
+    EXPECT_EQ(click("Btn_NextUpgrade"), "");
+    EXPECT_EQ(store()["arrowsLocked"], true);
+    EXPECT_NE(click("Btn_NextUpgrade"), "");  // refused while locked
+    wait(0.5f);
+    EXPECT_EQ(store()["arrowsLocked"], true);
+    wait(0.35f);
+    auto s = store();
+    EXPECT_EQ(s["mi_SharkID"], 2);
+    EXPECT_EQ(s["sharkX"][0], "-45.00");
+    EXPECT_EQ(s["sharkX"][1], "1.00");
+    EXPECT_EQ(s["sharkX"][2], "45.00");
+    EXPECT_EQ(s["Text_KillPower"], "75 %");
+    EXPECT_EQ(s["mg_BtnBuy"], true);
+    EXPECT_EQ(s["Text_SharkCost"], "3000");
+    EXPECT_EQ(s["arrowsLocked"], false);
+    // At the last shark the next arrow goes.
+    click("Btn_NextUpgrade");
+    wait(0.9f);
+    click("Btn_NextUpgrade");
+    wait(0.9f);
+    s = store();
+    EXPECT_EQ(s["mi_SharkID"], 4);
+    EXPECT_EQ(s["mg_BtnNextS"], false);
+    EXPECT_EQ(s["mg_BtnPrevS"], true);
+    EXPECT_EQ(s["Text_SwimSpeed"], "95 %");
+    // Browsing alone never changes the profile.
+    EXPECT_EQ(StaticVariables::mi_SelectedShark, 1);
+}
+
+TEST_F(SharkStore, BuyingAtTheExactPriceLeavesNothingAndPlayOnALockedSharkBuysAndStays) {
+    open(1, 3000);
+    click("Btn_NextUpgrade");
+    wait(0.9f);
+    EXPECT_EQ(click("Btn_Play"), "");
+    wait(0.5f);
+    EXPECT_EQ(game.engine().sceneName(), "Upgrade");
+    EXPECT_EQ(StaticVariables::mi_TotalCoins, 0);
+    EXPECT_TRUE(StaticVariables::IsSharkUnlocked(2));
+    EXPECT_EQ(store()["mg_BtnBuy"], false);
+    // The coin badge follows within a frame.
+    auto* label = game.engine().findComponent<apex::UpdateCoinCount>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->_CoinText->text, "0");
+    // Too few coins for the next: nothing changes.
+    click("Btn_NextUpgrade");
+    wait(0.9f);
+    click("Btn_Buy");
+    EXPECT_FALSE(StaticVariables::IsSharkUnlocked(3));
+    EXPECT_EQ(StaticVariables::mi_TotalCoins, 0);
+    // Back to the owned one, and play starts the level with it.
+    click("Btn_PrevUpgrade");
+    wait(0.9f);
+    click("Btn_Play");
+    EXPECT_EQ(StaticVariables::mi_SelectedShark, 2);
+    wait(3);
+    EXPECT_EQ(game.engine().sceneName(), "GamePlay_Surface");
+}
+
+TEST_F(SharkStore, TheLevelNumberChoosesThePlayAndTheScene) {
+    struct Case {
+        int level;
+        const char* scene;
+        apex::e_GamePlay play;
+    } cases[] = {{9, "GamePlay_UnderWater", apex::e_GamePlay::UnderWater},
+                 {8, "GamePlay_Surface", apex::e_GamePlay::Surface},
+                 {2, "GamePlay_UnderWater", apex::e_GamePlay::UnderWater},
+                 {15, "GamePlay_UnderWater", apex::e_GamePlay::UnderWater}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        open(c.level);
+        ASSERT_NE(apex::UpgradeManager::_instance, nullptr);
+        um().LoadLevel();
+        EXPECT_EQ(StaticVariables::_sSceneToLoad, c.scene);
+        EXPECT_EQ(StaticVariables::m_GamePlay, c.play);
+        wait(0.02f);
+        EXPECT_EQ(game.engine().sceneName(), "LoadingScene");
+    }
+}
+
+TEST_F(SharkStore, TheRecommendationShowsUntilABetterSharkIsOwned) {
+    struct Case {
+        int level;
+        const char* owned;
+        bool panel;
+    } cases[] = {{4, "10000000000000000000", true},  {4, "11000000000000000000", false},
+                 {4, "10100000000000000000", false}, {7, "11000000000000000000", true},
+                 {5, "10000000000000000000", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.owned);
+        game.store().setString("strUnlockedSharks", c.owned);
+        open(c.level);
+        EXPECT_EQ(store()["mg_WarnPanel"], c.panel);
+    }
+}
+
+TEST_F(SharkStore, TheHighlightDropsHiddenButtonsAndLeavesItsChoiceAtFullSize) {
+    engine::Engine& e = game.engine();
+    engine::Engine::BuildScope* scope = new engine::Engine::BuildScope(e);
+    engine::GameObject& page = e.createObject("Page");
+    std::vector<engine::GameObject*> buttons;
+    for (int i = 0; i < 4; ++i) buttons.push_back(&e.createObject("B" + std::to_string(i), &page));
+    buttons[1]->setActive(false);
+    buttons[2]->setActive(false);
+    auto& h = page.addComponent<apex::StoreBtnHighlight>();
+    for (auto* b : buttons) h.mlist_Btns.emplace_back(b);
+    delete scope;
+    ASSERT_EQ(h.mlist_Btns.size(), 2u);
+    EXPECT_EQ(h.mlist_Btns[0].get(), buttons[0]);
+    EXPECT_EQ(h.mlist_Btns[1].get(), buttons[3]);
+    engine::GameObject* chosen = h.chosen();
+    ASSERT_NE(chosen, nullptr);
+    wait(0.37f);
+    EXPECT_NE(chosen->transform().localScale(), glm::vec3(1.f));
+    h.setEnabled(false);
+    EXPECT_EQ(chosen->transform().localScale(), glm::vec3(1.f));
+    wait(0.2f);
+    EXPECT_EQ(chosen->transform().localScale(), glm::vec3(1.f));
+    // The removed buttons stay out, even once they show again.
+    buttons[1]->setActive(true);
+    h.setEnabled(true);
+    EXPECT_EQ(h.mlist_Btns.size(), 2u);
+}
