@@ -160,7 +160,7 @@ void buildHunterModel(Engine& e, GameObject& root, int variant) {
     addPart(e, rifle, "Scope", modelkit::rod(), kBlack, glm::vec3(0, -0.07f, 0.05f) * H, {0, 0, 0},
             glm::vec3(0.03f, 0.06f, 0.03f) * H);
     GameObject& muzzle = addPivot(e, rifle, "Muzzle", glm::vec3(0, -0.45f, 0.012f) * H);
-    auto& flash = burst(e, muzzle, "MuzzleFlash", {0, 0, 0}, {1.f, 0.8f, 0.3f, 1.f}, 1.2f, 5.f, 0.15f, 8);
+    auto& flash = burst(e, muzzle, "MuzzleFlash", {0, 0, 0}, {1.f, 0.8f, 0.3f, 1.f}, 0.8f, 4.f, 0.15f, 8);
     flash.playOnAwake = false;
 }
 

@@ -58,7 +58,11 @@ bool BoatHandler::markerActive() const {
 void BoatHandler::sink() {
     mb_Sinking = true;
     if (m_Agent) m_Agent->setEnabled(false);
-    if (GameManager* gm = GameManager::_instance) gm->SplashEffect(0.1f);
+    if (GameManager* gm = GameManager::_instance) {
+        targets::placeEffect(gm->WaterSplash.get(), transform().position());
+        targets::placeEffect(gm->RippleEffect.get(), transform().position());
+        gm->SplashEffect(0.1f);
+    }
     targets::playEffect(mg_SinkEffect.get());
     for (auto* volume : gameObject().getComponents<engine::Collider>()) volume->setEnabled(false);
     if (auto* body = gameObject().getComponent<engine::RigidBody>()) {

@@ -15,7 +15,10 @@ void StarHandler::ApplyDamage() {
     mb_Taken = true;
     targets::shakeCamera();
     GameManager* gm = GameManager::_instance;
-    if (engine::ParticleEffect* fx = gm ? gm->StartEffect.get() : nullptr) fx->play();
+    if (engine::ParticleEffect* fx = gm ? gm->StartEffect.get() : nullptr) {
+        targets::placeEffect(fx, transform().position());
+        fx->play();
+    }
     if (!mg_TakenEffect.empty() && engine().hasTemplate(mg_TakenEffect))
         if (engine::GameObject* sparkle = engine().instantiate(mg_TakenEffect, transform().position()))
             engine().destroy(*sparkle, 1.5f);

@@ -42,4 +42,8 @@ void playEffect(engine::GameObject* object) {
     if (auto* fx = object->getComponent<engine::ParticleEffect>()) fx->play();
 }
 
+void placeEffect(engine::Component* effect, const glm::vec3& at) {
+    if (effect) effect->transform().setPosition(at);
+}
+
 }  // namespace apex::targets

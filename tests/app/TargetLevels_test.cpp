@@ -1,10 +1,13 @@
 // Every career level of both scenes can be completed by touching its
 // targets through the driver: each kind answers its contact, is counted,
-// and the last one brings the level-complete state.
+// and the last one brings the level-complete state. `dump objects` shows
+// each target's state fields.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -70,3 +73,43 @@ INSTANTIATE_TEST_SUITE_P(Career, TargetLevels,
                                          Played{"GamePlay_UnderWater", 11}, Played{"GamePlay_UnderWater", 13},
                                          Played{"GamePlay_UnderWater", 15}),
                          nameOf);
+
+TEST(TargetDumps, DumpObjectsListsEachTargetWithItsStateFields) {
+    struct Case {
+        const char* scene;
+        int level;
+        std::vector<std::pair<const char*, const char*>> tagAndField;  // tag, "Behaviour.field"
+    } cases[] = {
+        {"GamePlay_Surface", 7,
+         {{"Hunter", "HunterBehavior.m_HunterState"}, {"Boat", "BoatHandler.markerActive"},
+          {"Star", "StarHandler.mb_Taken"}, {"Mine", "SeaMine.mb_Blasted"}}},
+        {"GamePlay_UnderWater", 4,
+         {{"Scuba", "ScubaDiver.m_ScubaState"}, {"School", "FishBehavior.wayPoint"}, {"Mine", "SeaMine.mb_Blasted"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        testing_support::GameHarness game;
+        std::string error;
+        ASSERT_TRUE(game.driver().execute("store set-int SelectedLevelA " + std::to_string(c.level), error));
+        ASSERT_TRUE(game.driver().execute(std::string("scene ") + c.scene, error));
+        ASSERT_TRUE(game.driver().execute("frames 3", error));
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(game.driver().execute("dump objects", error));
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(out.rfind("objects ", 0), 0u);
+        const auto list = nlohmann::json::parse(out.substr(8));
+        for (auto [tag, field] : c.tagAndField) {
+            SCOPED_TRACE(tag);
+            const std::string f = field;
+            const std::string behaviour = f.substr(0, f.find('.')), name = f.substr(f.find('.') + 1);
+            int found = 0;
+            for (const auto& o : list)
+                if (o["tag"] == tag) {
+                    ++found;
+                    ASSERT_TRUE(o.contains("state")) << o.dump();
+                    EXPECT_TRUE(o["state"][behaviour].contains(name)) << o.dump();
+                }
+            EXPECT_GT(found, 0);
+        }
+    }
+}
