@@ -296,9 +296,10 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
 
 }  // namespace
 
-GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, const LevelCatalog& catalog,
+GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared_ptr<const LevelCatalog> catalog,
                                  const GamePlaySettings& settings) {
-    const std::string source = catalog.source(play).empty() ? std::string(gamePlaySceneName(play)) : catalog.source(play);
+    if (!catalog) catalog = std::make_shared<const LevelCatalog>();
+    const std::string source = catalog->source(play).empty() ? std::string(gamePlaySceneName(play)) : catalog->source(play);
     if (StaticVariables::m_GamePlay != play) {
         engine::log::info("---- Scene " + std::string(gamePlaySceneName(play)) + " is " + gamePlayName(play) +
                           " play; the play type follows it");
@@ -335,7 +336,9 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, const Level
     GameObject& starts = e.createObject("LevelPositions");
     scene.levels = &levels;
     const int wanted = settings.isTest ? settings.testLevel : StaticVariables::mi_CurrentLevel;
-    if (const LevelLayout* L = catalog.pick(play, wanted)) {
+    scene.catalog = catalog;
+    if (const LevelLayout* L = catalog->pick(play, wanted)) {
+        scene.layout = L;
         scene.level = &buildLevel(e, *L, source, levels, gm, starts);
         scene.levelNumber = L->level;
         scene.startPosition = L->startPosition;
@@ -360,9 +363,9 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, const Level
 
 GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::string_view layouts, std::string_view source,
                                  const GamePlaySettings& settings) {
-    LevelCatalog catalog;
-    catalog.set(play, parseLevelLayouts(layouts, source), std::string(source));
-    return buildGamePlayScene(e, play, catalog, settings);
+    auto catalog = std::make_shared<LevelCatalog>();
+    catalog->set(play, parseLevelLayouts(layouts, source), std::string(source));
+    return buildGamePlayScene(e, play, std::move(catalog), settings);
 }
 
 void registerCoreContent(engine::Engine& engine, std::shared_ptr<const LevelCatalog> catalog, GamePlayDressing dressing) {
@@ -371,7 +374,7 @@ void registerCoreContent(engine::Engine& engine, std::shared_ptr<const LevelCata
     for (e_GamePlay play : {e_GamePlay::Surface, e_GamePlay::UnderWater}) {
         const int index = play == e_GamePlay::UnderWater ? kUnderWaterSceneIndex : kSurfaceSceneIndex;
         engine.registerScene(std::string(gamePlaySceneName(play)), index, [play, catalog, dressing](engine::Engine& e) {
-            GamePlayScene scene = buildGamePlayScene(e, play, *catalog);
+            GamePlayScene scene = buildGamePlayScene(e, play, catalog);
             if (dressing) dressing(e, scene);
         });
     }

@@ -42,6 +42,10 @@ struct GamePlayScene {
     engine::GameObject* levels = nullptr;  // the root of the level objects
     LevelInfo* level = nullptr;            // the level built for play; null when the scene has none
     int levelNumber = 0;
+    // Every level of both scenes as read, and the played one's layout (null when none is
+    // played), for dressings that read more of it.
+    std::shared_ptr<const LevelCatalog> catalog;
+    const LevelLayout* layout = nullptr;
     glm::vec3 startPosition{0.f};
     glm::quat startRotation{1, 0, 0, 0};
 };
@@ -58,7 +62,7 @@ struct GamePlaySettings {
 // played (the saved level when the scene has it, else the scene's first)
 // with its groups, targets, spawners and start point, the clock, and the
 // in-level canvas with all its pages.
-GamePlayScene buildGamePlayScene(engine::Engine& engine, e_GamePlay play, const LevelCatalog& catalog,
+GamePlayScene buildGamePlayScene(engine::Engine& engine, e_GamePlay play, std::shared_ptr<const LevelCatalog> catalog,
                                  const GamePlaySettings& settings = {});
 // The same from one layout document (tests and tools).
 GamePlayScene buildGamePlayScene(engine::Engine& engine, e_GamePlay play, std::string_view layouts,

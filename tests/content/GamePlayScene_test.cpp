@@ -138,6 +138,8 @@ TEST(CoreScenes, TheBuilderHandsOverWhatItMadeAndLeavesOutTargetsWithUnknownTemp
     ASSERT_NE(scene.level, nullptr);
     EXPECT_EQ(scene.level, scene.manager->scr_LevelInfo.get());
     EXPECT_EQ(scene.levelNumber, 3);
+    ASSERT_NE(scene.layout, nullptr);
+    EXPECT_EQ(scene.layout, scene.catalog->find(apex::e_GamePlay::Surface, 3));
     EXPECT_EQ(scene.startPosition, glm::vec3(1, 0, -9));
     EXPECT_EQ(s.e->find("Level_1"), nullptr);
     // The rest of the level is there: one person, one star, two fish.
