@@ -13,6 +13,7 @@
 #include "game/targets/ScubaDiver.h"
 #include "game/targets/SeaMine.h"
 #include "game/targets/StarHandler.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/media/Animator.h"
@@ -48,6 +49,10 @@ GameObject* makeHunter(Engine& e) {
     muzzle.transform().setLocalPosition({0.32f, 1.83f, 1.9f});
     hunter.mt_BulletPos = &muzzle;
     hunter.mg_MuzzleFlash = o.findDescendant("MuzzleFlash");
+    auto& shot = e.createObject("Sound_Shot", &o).addComponent<engine::AudioSource>();
+    shot.clip = "gunshot";
+    shot.volume = 0.7f;
+    hunter.Sound_Shot = &shot;
     return &o;
 }
 

@@ -5,8 +5,10 @@
 #include "game/core/LevelInfo.h"
 #include "game/shark/SharkControlls_New.h"
 #include "game/targets/TargetSupport.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/StateWriter.h"
 #include "platform/media/Animator.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace apex {
 
@@ -56,6 +58,7 @@ void HunterBehavior::ShootPlayer() {
     if (engine::GameObject* bullet = engine().instantiate(mg_Bullet, at)) engine().destroy(*bullet, 5);
     ++shotsFired;
     targets::playEffect(mg_MuzzleFlash.get());
+    if (Sound_Shot && engine().store() && engine().store()->getInt("SoundOn", 0) == 1) Sound_Shot->play();
     if (engine::GameObject* shark = targets::playerShark())
         if (auto* controls = shark->getComponent<SharkControlls_New>()) controls->ApplyDamage(4);
 }

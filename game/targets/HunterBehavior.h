@@ -8,7 +8,8 @@
 
 namespace engine {
 class Animator;
-}
+class AudioSource;
+}  // namespace engine
 
 namespace apex {
 
@@ -26,6 +27,7 @@ public:
     float mf_DistncetoShoot = 25;      // firing range
     bool mb_CanShoot = false;          // firing has started; never cleared
     engine::ObjectRef mg_MuzzleFlash;  // flashed at every shot, when there is one
+    engine::AudioSource* Sound_Shot = nullptr;  // heard at every shot while sound is on
     int shotsFired = 0;
 
     void ApplyDamage();

@@ -710,6 +710,14 @@ std::vector<float> splash() {
     return finishEffect(std::move(s), 0.75f);
 }
 
+std::vector<float> gunshot() {
+    std::vector<float> s(static_cast<std::size_t>(toFrames(0.7f)), 0.f);
+    noiseBurst(s, 101, 0, 7000.f, 2500.f, 0.01f, 0.6f, 0.0005f, 0.018f, 1.f);  // the crack
+    thump(s, 0, 160.f, 55.f, 0.03f, 0.08f, 0.9f);
+    noiseBurst(s, 102, 0.06f, 1800.f, 600.f, 0.2f, 0.7f, 0.01f, 0.12f, 0.25f, 0.3f);  // the echo off the shore
+    return finishEffect(std::move(s), 0.8f);
+}
+
 }  // namespace
 
 const std::vector<Recipe>& recipes() {
@@ -733,6 +741,7 @@ const std::vector<Recipe>& recipes() {
         {{"level_complete", 3.2, 2, false}, levelComplete},
         {{"level_failed", 3.4, 2, false}, levelFailed},
         {{"level_complete_anim", 1.8, 2, false}, levelCompleteAnim},
+        {{"gunshot", 0.7, 1, false}, gunshot},
     };
     return list;
 }

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/targets/BulletScript.h"
+#include "platform/audio/AudioSource.h"
 #include "game/targets/HunterBehavior.h"
 #include "tests/game/targets/TargetFixture.h"
 
@@ -65,6 +66,7 @@ TEST_F(Hunters, ShotsLandOneSecondInThenEveryTwoWhereverTheSharkGoes) {
     seconds(0.06);
     EXPECT_EQ(hitsTaken(), 1) << "the hit is taken as the shot is fired";
     EXPECT_EQ(bullets(), 1);
+    EXPECT_TRUE(h.Sound_Shot->isPlaying());
     // Far out of range: firing goes on.
     shark().transform().setPosition(sharkPosition() + glm::vec3(0, 0, -80));
     seconds(1.9);

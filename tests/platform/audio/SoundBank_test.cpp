@@ -55,6 +55,7 @@ TEST(SoundBank, CatalogueHoldsEveryNamedClipWithItsShape) {
         {"shark_bite", false, 0.1, 1},       {"scream_man", false, 0.5, 3},
         {"scream_woman", false, 0.5, 3},     {"blast_underwater", false, 1, 4},
         {"blast_surface", false, 1, 4},      {"splash", false, 0.2, 2},
+        {"gunshot", false, 0.2, 2},
     };
     EXPECT_EQ(SoundBank::catalogue().size(), std::size(wants));
     for (const Want& w : wants) {
