@@ -144,11 +144,12 @@ GameObject* makeSchool(Engine& e) {
     o.setTag("School");  // listed by `dump objects`; only its fish are "Fish"
     // A loose ball of fish round the root, all facing the same way.
     for (int i = 0; i < kFishPerSchool; ++i) {
-        const float a = 2.39996f * static_cast<float>(i), r = 0.9f + 0.5f * static_cast<float>(i % 3);
-        GameObject& fish = buildFishModel(e, o, {std::cos(a) * r, 0.6f * std::sin(1.7f * a), std::sin(a) * r * 0.7f},
+        // Spread on a golden-angle spiral, staggered in height and length.
+        const float a = 2.39996f * static_cast<float>(i), r = 0.7f + 1.6f * std::sqrt((static_cast<float>(i) + 0.5f) / kFishPerSchool);
+        GameObject& fish = buildFishModel(e, o, {std::cos(a) * r, 0.9f * std::sin(1.7f * a), std::sin(a) * r * 1.3f},
                                           made + (i % 2));
         fish.setTag("Fish");
-        fish.transform().setLocalScale(glm::vec3(1.5f));
+        fish.transform().setLocalScale(glm::vec3(1.3f + 0.1f * static_cast<float>(i % 3)));
         fish.addComponent<engine::SphereCollider>(glm::vec3(0, 0, 0.05f), 0.3f);
     }
     o.addComponent<FishBehavior>();

@@ -15,7 +15,7 @@ namespace apex {
 struct LevelLayout;
 struct PlacedTarget;
 
-inline constexpr int kFishPerSchool = 6;
+inline constexpr int kFishPerSchool = 8;
 
 void registerTargetTemplates(engine::Engine& engine);
 

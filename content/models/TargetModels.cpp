@@ -261,8 +261,10 @@ void buildBoatModel(Engine& e, GameObject& root, int kind) {
                 const float w = 0.5f * W * std::sqrt(bow) * (0.85f + 0.15f * stern);
                 return modelkit::Section{z, w, 0.55f * std::sqrt(bow) * (speedboat ? 0.9f : 1.1f), 0.2f};
             },
-            [=](float, float a) {
-                // Deck colour above, a stripe at the waterline, dark bottom paint below it.
+            [=](float, float around) {
+                // Deck colour above, a stripe at the waterline, dark bottom paint below it,
+                // alike on both sides.
+                const float a = around > glm::pi<float>() ? glm::two_pi<float>() - around : around;
                 if (a < 1.45f) return glm::vec4(top, 1.f);
                 if (a < 1.85f) return glm::vec4(band, 1.f);
                 return glm::vec4(0.55f, 0.12f, 0.1f, 1.f);

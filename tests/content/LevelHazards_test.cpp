@@ -50,13 +50,13 @@ TEST(LevelHazardLayouts, MistakesAreNamedByFileLevelAndEntry) {
         std::size_t schools, mines;
         int fish;
     } cases[] = {
-        {R"("schools": [{"position": [0, 0, 0]}])", "test.json: level 1 schools 1: too few way-points", 1, 0, 6},
-        {R"("schools": [{"position": [0, 0, 0], "points": [[1, 0, 0]], "speed": 3}])", "level 1 schools 1: too few", 1, 0, 6},
+        {R"("schools": [{"position": [0, 0, 0]}])", "test.json: level 1 schools 1: too few way-points", 1, 0, apex::kFishPerSchool},
+        {R"("schools": [{"position": [0, 0, 0], "points": [[1, 0, 0]], "speed": 3}])", "level 1 schools 1: too few", 1, 0, apex::kFishPerSchool},
         {R"("schools": [{"points": [[1, 0, 0]]}, {"position": [0, 0, 0], "points": [[1, 0, 0]]}])",
-         "level 1 schools 1: needs a position", 1, 0, 6},
+         "level 1 schools 1: needs a position", 1, 0, apex::kFishPerSchool},
         {R"("schools": [{"position": [0, 0, 0], "points": [[1, 0]]}])", "level 1 schools 1: has a way-point", 0, 0, 0},
         {R"("fish": 9, "schools": [{"position": [0, 0, 0], "points": [[1, 0, 0]]}])",
-         "level 1 fish: 9 to eat but its schools hold 6: the level cannot be completed", 1, 0, 9},
+         "level 1 fish: 9 to eat but its schools hold 8: the level cannot be completed", 1, 0, 9},
         {R"("mines": [[1, 2], [0, 0, 0]])", "level 1 mines 1: needs a position", 0, 1, 0},
         {R"("mines": {"position": [0, 0, 0]})", "level 1 mines: not a list", 0, 0, 0},
     };
@@ -74,8 +74,8 @@ TEST(LevelHazardLayouts, MistakesAreNamedByFileLevelAndEntry) {
 
 TEST_F(LevelHazards, APlayedLevelBuildsItsMinesAndSchoolsWithTheirWayPoints) {
     play(1, apex::e_GameMode::Career, apex::e_GamePlay::UnderWater, kSchoolsAndMines);
-    EXPECT_EQ(level().mi_FishCount, 12);
-    EXPECT_EQ(level()._iTotatlTargets, 13);
+    EXPECT_EQ(level().mi_FishCount, 2 * apex::kFishPerSchool);
+    EXPECT_EQ(level()._iTotatlTargets, 2 * apex::kFishPerSchool + 1);
     auto mines = e().findComponents<apex::SeaMine>();
     ASSERT_EQ(mines.size(), 2u);
     for (auto* m : mines) EXPECT_EQ(m->gameObject().parent(), &level().gameObject());

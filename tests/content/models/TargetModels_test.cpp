@@ -149,3 +149,36 @@ TEST(TargetModels, BoatsFishMinesAndAStar) {
     u.frames(8);
     u.shoot("mine_blast");
 }
+
+TEST(TargetModels, TheCastAtTheSurfaceAndBelow) {
+    TargetStage s;
+    OPEN_OR_SKIP(s, false);
+    s.look({0, 4.5f, -15}, {0, 0.6f, 2}, 45);
+    s.frames(1);
+    Renderer::Capture empty;
+    ASSERT_TRUE(s.renderer->capture(empty));
+    s.make("Boat_2", {6.5f, 0, 9}, -70);
+    s.make("Boat_1", {-7, 0, 7}, 70);
+    for (int i = 0; i < 2; ++i)
+        s.make("Hunter", {-2.2f + 4.4f * static_cast<float>(i), 0, 2}, 200 - 40 * i)
+            .getComponent<Animator>()->setInteger("AnimCount", i);
+    s.make("Star", {0, 1.6f, -2});
+    s.make("SeaMine", {-4, 0.3f, -4});
+    s.make("SeaMine", {4.5f, 0.3f, -3});
+    s.frames(20);
+    s.shoot("cast_surface", &empty, {0, 1.6f, -2});
+
+    TargetStage u;
+    OPEN_OR_SKIP(u, true);
+    u.look({0, -5, -13}, {0, -8, 2}, 45);
+    u.frames(1);
+    Renderer::Capture deep;
+    ASSERT_TRUE(u.renderer->capture(deep));
+    u.make("ScubaDiver", {-3.5f, -8.5f, 2}, 120);
+    u.make("ScubaDiver", {3.f, -9.5f, 4}, 230);
+    u.make("FishSchool", {0, -7, 0}, 90);
+    u.make("SeaMine_Moored", {5.5f, -6, 8});
+    u.make("Star", {-1, -5.5f, -4});
+    u.frames(20);
+    u.shoot("cast_underwater", &deep, {0, -7, 0});
+}
