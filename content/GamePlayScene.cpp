@@ -7,6 +7,7 @@
 #include "content/CoreTemplates.h"
 #include "content/LevelLayout.h"
 #include "content/TargetTemplates.h"
+#include "content/models/Icons.h"
 #include "content/MenuKit.h"
 #include "game/core/CreateObjs.h"
 #include "game/core/FadeInOut.h"
@@ -55,6 +56,15 @@ public:
         t.alignment = engine::TextAnchor::MiddleCenter;
         t.raycastTarget = false;
         return t;
+    }
+    // A picture from the interface's icons, kept in shape, passing touches through.
+    engine::Image& icon(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const char* picture,
+                        glm::vec4 color = {1, 1, 1, 1}) {
+        auto& img = image(name, parent, centre, size, color);
+        img.sprite = picture;
+        img.preserveAspect = true;
+        img.raycastTarget = false;
+        return img;
     }
     GameObject& button(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& caption,
                        std::function<void()> onClick) {
@@ -153,20 +163,29 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     const glm::vec4 panel{0.05f, 0.1f, 0.2f, 0.75f};
 
     // HUD
-    b.button("Btn_Pause", canvasObj, {590, 310}, {80, 80}, "II", [uiRef] {
+    addInterfaceIcons(e);
+    GameObject& pauseBtn = b.button("Btn_Pause", canvasObj, {590, 310}, {80, 80}, "", [uiRef] {
         if (InGameUIHandler* h = uiRef.get()) h->Call_Pause(true);
     });
-    GameObject& health = b.image("HealthBar", canvasObj, {-420, 320}, {300, 30}, {0.2f, 0.f, 0.f, 0.8f}).gameObject();
-    auto& healthFill = b.image("im_HealthBar", health, {0, 0}, {300, 30}, {0.85f, 0.1f, 0.1f, 1.f});
+    b.icon("PauseIcon", pauseBtn, {0, 0}, {44, 44}, "icon_pause");
+    // Health: a heart, the word, and the bar on a dark rim.
+    b.image("HealthFrame", canvasObj, {-430, 320}, {356, 46}, {0.03f, 0.08f, 0.15f, 0.8f}).raycastTarget = false;
+    b.icon("HealthIcon", canvasObj, {-585, 320}, {36, 36}, "icon_heart", {1.f, 0.3f, 0.3f, 1.f});
+    GameObject& health = b.image("HealthBar", canvasObj, {-410, 320}, {300, 30}, {0.25f, 0.04f, 0.04f, 0.9f}).gameObject();
+    auto& healthFill = b.image("im_HealthBar", health, {0, 0}, {300, 30}, {0.9f, 0.16f, 0.12f, 1.f});
     healthFill.type = engine::ImageType::Filled;
     healthFill.fillMethod = engine::FillMethod::Horizontal;
     healthFill.raycastTarget = false;
     ui.im_HealthBar = &healthFill;
+    auto& healthWord = b.label("HealthLabel", health, {0, 0}, {300, 30}, "HEALTH", 20);
+    healthWord.bold = true;
 
     GameObject& timerPanel = b.image("TimerPanel", canvasObj, {0, 310}, {200, 60}, panel).gameObject();
     timer.Text_Timer = &b.label("Text_Timer", timerPanel, {0, 0}, {200, 60}, "00:00", 36);
     ui.mg_TimerPanel = &timerPanel;
     ui.Text_TotalTargetCount = &b.label("Text_TotalTargetCount", canvasObj, {260, 310}, {200, 50}, "0 / 0", 32);
+    auto& grandLine = canvasObj.addComponent<ShownWithRows>();  // one counter when the panel has one row
+    grandLine.graphic = ui.Text_TotalTargetCount.get();
 
     // The panel itself is clear: each shown row carries its own strip, so a
     // level with one kind of target shows one strip, not an empty box.
@@ -181,19 +200,30 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
         ui.Text_TaragetNames[static_cast<std::size_t>(r)] = &b.label("Text_TargetName", row, {-45, 0}, {130, 40}, "", 24);
         ui.Text_TargetCounts[static_cast<std::size_t>(r)] = &b.label("Text_TargetCount", row, {65, 0}, {90, 40}, "", 24);
         ui.mg_TargetObjs[static_cast<std::size_t>(r)] = &row;
+        grandLine.rows.emplace_back(&row);
         row.setActive(false);
     }
     GameObject& slide = b.named("Btn_TargetsOpen", targets, {145, 0}, {50, 90}, "");
     ui.Text_TargetPlacementInfo = &b.label("Text_TargetPlacementInfo", slide, {0, 0}, {50, 90}, "<", 36);
+    ui.Text_TargetPlacementInfo->color.a = 0;  // drawn as an arrow icon instead
+    for (const char* glyph : {"<", ">"}) {
+        auto& arrowIcon = b.icon(std::string("SlideIcon") + glyph, slide, {0, 0}, {34, 34}, *glyph == '<' ? "icon_left" : "icon_right");
+        auto& follow = arrowIcon.gameObject().addComponent<IconForText>();
+        follow.label = ui.Text_TargetPlacementInfo.get();
+        follow.text = glyph;
+    }
 
-    ui.mg_BtnJump = &b.named("Btn_Jump", canvasObj, {520, -250}, {140, 140}, "Jump");
+    GameObject& jump = b.named("Btn_Jump", canvasObj, {520, -250}, {140, 140}, "");
+    ui.mg_BtnJump = &jump;
+    b.icon("JumpIcon", jump, {0, 12}, {70, 70}, "icon_jump");
+    b.label("JumpLabel", jump, {0, -45}, {140, 30}, "JUMP", 22).bold = true;
     GameObject& arrows = b.node("YArrows", canvasObj, {520, -200}, {120, 260});
     ui.YArrowsParent = &arrows;
     for (bool down : {false, true}) {
         GameObject& arrow =
             b.image(down ? "Btn_Down" : "Btn_Up", arrows, {0, down ? -70.f : 70.f}, {110, 110}, {0.15f, 0.35f, 0.6f, 1.f})
                 .gameObject();
-        b.label(arrow.name() + "_Text", arrow, {0, 0}, {110, 110}, down ? "v" : "^", 40);
+        b.icon(arrow.name() + "_Icon", arrow, {0, 0}, {56, 56}, down ? "icon_down" : "icon_up");
         auto& hold = arrow.addComponent<HoldButton>();
         hold.onPress = [uiRef, down] {
             if (InGameUIHandler* h = uiRef.get()) h->moveYBtn(down);

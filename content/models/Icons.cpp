@@ -1,0 +1,112 @@
+#include "content/models/Icons.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Pictures.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace apex {
+namespace {
+
+using engine::GameObject;
+
+constexpr int kSize = 96;
+
+// Signed distances in icon units (-1..1 across the picture); negative inside.
+float box(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float round) {
+    glm::vec2 q = glm::abs(p - centre) - half + round;
+    return glm::length(glm::max(q, 0.f)) + std::min(std::max(q.x, q.y), 0.f) - round;
+}
+float circle(glm::vec2 p, glm::vec2 centre, float r) { return glm::length(p - centre) - r; }
+// A triangle pointing up, of half width w and height h, round-cornered.
+float triangle(glm::vec2 p, float w, float h, float round) {
+    p.y += h * 0.4f;
+    const glm::vec2 a{-w, 0}, b{w, 0}, c{0, h};
+    auto side = [&](glm::vec2 u, glm::vec2 v) {
+        glm::vec2 e = v - u, n = glm::normalize(glm::vec2(-e.y, e.x));  // outward
+        return glm::dot(p - u, n);
+    };
+    return std::max({side(a, c), side(c, b), side(b, a)}) - round;
+}
+
+void paint(engine::Pictures& pictures, const std::string& name, const std::function<float(glm::vec2)>& distance) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSize * kSize * 4));
+    const float pixel = 2.f / kSize;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            // Rows from the top: y grows downward in the picture, upward in the shape.
+            glm::vec2 p{(x + 0.5f) * pixel - 1.f, 1.f - (y + 0.5f) * pixel};
+            float cover = std::clamp(0.5f - distance(p) / pixel, 0.f, 1.f);
+            std::size_t i = static_cast<std::size_t>((y * kSize + x) * 4);
+            rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+            rgba[i + 3] = static_cast<std::uint8_t>(std::lround(cover * 255.f));
+        }
+    pictures.set(name, kSize, kSize, std::move(rgba), false);
+}
+
+glm::vec2 turned(glm::vec2 p, int quarter) {
+    for (int i = 0; i < quarter; ++i) p = {p.y, -p.x};
+    return p;
+}
+
+}  // namespace
+
+void addInterfaceIcons(engine::Engine& engine) {
+    auto* pictures = engine.system<engine::Pictures>();
+    if (!pictures || pictures->find("icon_pause")) return;
+    paint(*pictures, "icon_pause", [](glm::vec2 p) {
+        return std::min(box(p, {-0.3f, 0}, {0.16f, 0.6f}, 0.08f), box(p, {0.3f, 0}, {0.16f, 0.6f}, 0.08f));
+    });
+    const char* arrows[] = {"icon_up", "icon_left", "icon_down", "icon_right"};  // a quarter turn each, anticlockwise
+    for (int q = 0; q < 4; ++q)
+        paint(*pictures, arrows[q], [q](glm::vec2 p) { return triangle(turned(p, q), 0.62f, 0.95f, 0.08f); });
+    paint(*pictures, "icon_heart", [](glm::vec2 p) {
+        // Two circles over a point.
+        float lobes = std::min(circle(p, {-0.33f, 0.22f}, 0.4f), circle(p, {0.33f, 0.22f}, 0.4f));
+        glm::vec2 q = turned(p - glm::vec2(0, 0.05f), 2);
+        return std::min(lobes, triangle(q, 0.7f, 0.85f, 0.f));
+    });
+    paint(*pictures, "icon_person", [](glm::vec2 p) {
+        return std::min(circle(p, {0, 0.5f}, 0.3f), box(p, {0, -0.45f}, {0.5f, 0.42f}, 0.3f));
+    });
+    paint(*pictures, "icon_jump", [](glm::vec2 p) {
+        // An arrow leaping out of a wave.
+        float arrow = std::min(triangle(p - glm::vec2(0, 0.35f), 0.5f, 0.6f, 0.f), box(p, {0, 0.0f}, {0.16f, 0.35f}, 0.05f));
+        float wave = std::abs(p.y + 0.62f - 0.12f * std::sin(p.x * 7.f)) - 0.1f;
+        return std::min(arrow, std::max(wave, std::abs(p.x) - 0.9f));
+    });
+    paint(*pictures, "icon_coin", [](glm::vec2 p) {
+        return std::max(circle(p, {0, 0}, 0.9f), -std::max(circle(p, {0, 0}, 0.62f), -box(p, {0, 0}, {0.12f, 0.4f}, 0.04f)));
+    });
+}
+
+void IconForText::onFrame() {
+    auto* image = gameObject().getComponent<engine::Image>();
+    engine::Text* t = label.get();
+    if (image && t) {
+        const bool on = t->text == text;
+        if (image->enabled() != on) image->setEnabled(on);
+    }
+}
+
+void ShownWithRows::onFrame() {
+    engine::Graphic* g = graphic.get();
+    if (!g) return;
+    int shown = 0;
+    for (const engine::ObjectRef& r : rows)
+        if (GameObject* o = r.get(); o && o->activeSelf()) ++shown;
+    g->tint.a = shown >= least ? 1.f : 0.f;
+}
+
+}  // namespace apex

@@ -1,0 +1,43 @@
+#pragma once
+// The interface's icons, drawn in code as white shapes on clear (tinted by
+// the Image that shows them): "icon_pause", "icon_up", "icon_down",
+// "icon_left", "icon_right", "icon_heart", "icon_person", "icon_jump",
+// "icon_coin".
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+class Engine;
+class GameObject;
+class Graphic;
+class Text;
+}  // namespace engine
+
+namespace apex {
+
+// Adds the icons to the engine's pictures once; nothing without a Pictures system.
+void addInterfaceIcons(engine::Engine& engine);
+
+// Shows its object's Image only while a label reads `text`: an icon standing
+// in for a glyph the label must keep (the targets panel's "<" and ">").
+class IconForText : public engine::Component {
+public:
+    engine::Ref<engine::Text> label;
+    std::string text;
+    void onFrame() override;
+};
+
+// Hides a graphic (by its tint) unless at least `least` of `rows` are shown:
+// the grand target line when the panel's one row already says the same.
+class ShownWithRows : public engine::Component {
+public:
+    engine::Ref<engine::Graphic> graphic;
+    std::vector<engine::ObjectRef> rows;
+    int least = 2;
+    void onFrame() override;
+};
+
+}  // namespace apex
