@@ -161,7 +161,11 @@ TEST_F(SharkStore, TheHighlightDropsHiddenButtonsAndLeavesItsChoiceAtFullSize) {
     engine::Engine::BuildScope* scope = new engine::Engine::BuildScope(e);
     engine::GameObject& page = e.createObject("Page");
     std::vector<engine::GameObject*> buttons;
-    for (int i = 0; i < 4; ++i) buttons.push_back(&e.createObject("B" + std::to_string(i), &page));
+    for (int i = 0; i < 4; ++i) {
+        std::string name = "B";  // appended, not "B" + ...: GCC 12 warns falsely (-Wrestrict) on that form
+        name += std::to_string(i);
+        buttons.push_back(&e.createObject(name, &page));
+    }
     buttons[1]->setActive(false);
     buttons[2]->setActive(false);
     auto& h = page.addComponent<apex::StoreBtnHighlight>();

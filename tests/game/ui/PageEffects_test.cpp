@@ -183,7 +183,9 @@ TEST_F(PageEffects, PressFeedbackOnlyOnInteractableButtonsAndPagesWin) {
         seconds(0.06f);
         EXPECT_EQ(o.transform().localScale() != glm::vec3(1.f), interactable);
         seconds(0.24f);  // widening by now
-        if (interactable) EXPECT_GT(o.transform().localScale().x, 1.f);
+        if (interactable) {
+            EXPECT_GT(o.transform().localScale().x, 1.f);
+        }
         seconds(1.f);
         EXPECT_EQ(o.transform().localScale(), glm::vec3(1.f));
     }
