@@ -1,5 +1,6 @@
 #include "content/CreatureTemplates.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/models/PersonModel.h"
@@ -25,8 +26,13 @@ void PersonStroll::onFrame() {
     agent->areaMask = inWater ? kWaterAreas : kSandAreas;
     if (state != static_cast<int>(e_HumanState::Walk) || !agent->isOnNavMesh()) return;
     if (agent->pathPending() || (agent->hasPath() && agent->remainingDistance() > 0.8f)) return;
-    // Legs of 9 to 15 m along the shore, alternating, staggered by the object so a crowd spreads.
-    const float leg = 9.f + static_cast<float>(gameObject().id() % 7);
+    // Legs of 9 to 15 m along the shore, alternating; staggered by where the
+    // walker started (not by object numbers, which any new object shifts).
+    if (leg_ <= 0) {
+        const glm::vec3 p = transform().position();
+        leg_ = 9.f + static_cast<float>(static_cast<int>(std::fabs(p.x * 7.f + p.z * 3.f)) % 7);
+    }
+    const float leg = leg_;
     agent->setDestination(transform().position() + glm::vec3(leftward_ ? -leg : leg, 0, 0));
     leftward_ = !leftward_;
 }

@@ -16,6 +16,7 @@ public:
 private:
     static constexpr int kWaterAreas = 1 << 0, kSandAreas = 1 << 3;
     bool leftward_ = false;
+    float leg_ = 0;
 };
 
 // The real object templates of the player's sharks ("PlayerShark_1".."_4")

@@ -313,10 +313,12 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     kit.focusNavigation(canvasObj, {&pause, &lc, &lf, &help, &helpU, &revive});
 
     // The blood flash over everything, and the pop-up template.
-    auto& flash = b.image("FadeImage", canvasObj, {0, 0}, {1280, 720}, {0.7f, 0.f, 0.f, 0.f});
+    auto& flash = b.image("FadeImage", canvasObj, {0, 0}, {1280, 720}, {0.85f, 0.f, 0.f, 0.f});
+    flash.sprite = "ui_vignette";  // red at the edges, the middle clear to play through
     flash.raycastTarget = false;
     fade.FadeImage = &flash.gameObject();
-    auto& popup = b.label("MainText", canvasObj, {0, 110}, {240, 70}, "0", 44);
+    auto& popup = b.label("MainText", canvasObj, {0, 110}, {300, 90}, "0", 64);
+    popup.bold = true;
     popup.color = {1.f, 0.85f, 0.1f, 1.f};
     popup.gameObject().setActive(false);
     popups.GameCanvas = &canvasObj;

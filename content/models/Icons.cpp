@@ -86,6 +86,21 @@ void addInterfaceIcons(engine::Engine& engine) {
         float wave = std::abs(p.y + 0.62f - 0.12f * std::sin(p.x * 7.f)) - 0.1f;
         return std::min(arrow, std::max(wave, std::abs(p.x) - 0.9f));
     });
+    // The damage flash: clear in the middle, thick at the edges and corners.
+    {
+        const int w = 160, h = 90;
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float dx = ((x + 0.5f) / w * 2.f - 1.f), dy = ((y + 0.5f) / h * 2.f - 1.f);
+                float r = std::sqrt(dx * dx * 0.8f + dy * dy * 0.8f);
+                float a = std::clamp((r - 0.35f) / 0.75f, 0.f, 1.f);
+                std::size_t i = static_cast<std::size_t>((y * w + x) * 4);
+                rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
+                rgba[i + 3] = static_cast<std::uint8_t>(std::lround(a * a * (3.f - 2.f * a) * 255.f));
+            }
+        pictures->set("ui_vignette", w, h, std::move(rgba), false);
+    }
     paint(*pictures, "icon_coin", [](glm::vec2 p) {
         return std::max(circle(p, {0, 0}, 0.9f), -std::max(circle(p, {0, 0}, 0.62f), -box(p, {0, 0}, {0.12f, 0.4f}, 0.04f)));
     });

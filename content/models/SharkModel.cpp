@@ -18,6 +18,7 @@
 #include "platform/media/Animator.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/WaterSurface.h"
 
 namespace apex {
@@ -169,16 +170,26 @@ void addEffects(Engine& engine, GameObject& root, const SharkLook& k) {
         puff.getComponent<engine::MeshRenderer>()->material.transparent = true;
         ++i;
     }
+    // A burst of big dark-red drops thrown up and falling back, and white spray with them.
     auto& drops = blood.addComponent<engine::ParticleEffect>();
     drops.loop = true;
     drops.duration = 2.f;
-    drops.startColor = {0.55f, 0.02f, 0.02f, 0.7f};
-    drops.startSize = 0.35f * L / 3.f;
-    drops.startSpeed = 0.8f;
-    drops.startLifetime = 1.4f;
-    drops.emissionRate = 24.f;
-    drops.maxParticles = 40;
-    drops.gravity = {0, 0.3f, 0};
+    drops.startColor = {0.72f, 0.04f, 0.03f, 0.9f};
+    drops.startSize = 0.55f * L / 3.f;
+    drops.startSpeed = 3.f;
+    drops.startLifetime = 0.9f;
+    drops.emissionRate = 50.f;
+    drops.maxParticles = 45;
+    drops.gravity = {0, -6.f, 0};
+    auto& burst = addPivot(engine, blood, "BloodSpray", {0, 0.1f * L, 0}).addComponent<engine::ParticleEffect>();
+    burst.duration = 0.35f;
+    burst.startColor = {1.f, 1.f, 1.f, 0.8f};
+    burst.startSize = 0.3f * L / 3.f;
+    burst.startSpeed = 4.5f;
+    burst.startLifetime = 0.7f;
+    burst.emissionRate = 90.f;
+    burst.maxParticles = 32;
+    burst.gravity = {0, -9.f, 0};
     blood.setActive(false);
 
     // Foam: a white ring on the water round the body and a little spray.
@@ -542,8 +553,25 @@ void SharkRig::onFrame() {
     swing_ += (swing - swing_) * k;
     phase_ = std::fmod(phase_ + 2.f * kPi * beat_ * dt, 2.f * kPi);
 
-    if (a && a->consumeTrigger("TakeHit")) biteTime_ = 0;
-    if (a && a->consumeTrigger("Jump")) jumpTime_ = 0;
+    if (a && a->consumeTrigger("TakeHit")) {
+        biteTime_ = 0;
+        if (auto* r = engine().system<engine::Renderer>()) r->kickView(1.f);
+    }
+    if (a && a->consumeTrigger("Jump")) {
+        jumpTime_ = 0;
+        airborne_ = false;
+        splash(1.f);  // spray thrown up on take-off
+    }
+    // Back down through the surface after a leap: the landing splash.
+    if (auto* sea = engine::WaterSurface::find(engine()); sea && jumpTime_ < 4.f) {
+        const glm::vec3 at = transform().position();
+        const float above = at.y - sea->heightAt(at.x, at.z, engine().time().time());
+        if (above > 0.6f) airborne_ = true;
+        if (airborne_ && above < 0.15f) {
+            airborne_ = false;
+            splash(1.4f);
+        }
+    }
     biteTime_ = std::min(biteTime_ + dt, 1e9f);
     jumpTime_ = std::min(jumpTime_ + dt, 1e9f);
 
@@ -575,6 +603,32 @@ void SharkRig::onBeforeDraw() {
     float trim = 4.f * std::sin(phase_ * 0.5f) * (0.4f + effort_);
     if (GameObject* p = pectoralR_.get()) p->transform().setLocalEulerAngles({trim, 0, -118.f + trim});
     if (GameObject* p = pectoralL_.get()) p->transform().setLocalEulerAngles({trim, 0, 118.f - trim});
+}
+
+// A burst of white water where the shark meets the surface; the effect
+// stays where it was thrown while the shark moves on.
+void SharkRig::splash(float size) {
+    GameObject* o = splash_.get();
+    if (!o) {
+        Engine::BuildScope scope(engine());
+        o = &engine().createObject("SharkSplash");
+        auto& fx = o->addComponent<engine::ParticleEffect>();
+        fx.playOnAwake = false;
+        fx.duration = 0.3f;
+        fx.startColor = {0.95f, 0.98f, 1.f, 0.85f};
+        fx.startLifetime = 0.9f;
+        fx.emissionRate = 110.f;
+        fx.maxParticles = 40;
+        fx.gravity = {0, -9.f, 0};
+        splash_ = o;
+    }
+    glm::vec3 at = transform().position();
+    if (auto* sea = engine::WaterSurface::find(engine())) at.y = sea->heightAt(at.x, at.z, engine().time().time());
+    o->transform().setPosition(at);
+    auto* fx = o->getComponent<engine::ParticleEffect>();
+    fx->startSize = 0.35f * size * modelLength / 3.f;
+    fx->startSpeed = 4.f * size;
+    fx->play();
 }
 
 void SharkRig::animateEffects(float dt) {

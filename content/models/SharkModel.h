@@ -80,6 +80,7 @@ public:
 private:
     void findParts();
     void animateEffects(float dt);
+    void splash(float size);
 
     engine::ObjectRef model_, rear_, tail_, jaw_, pectoralL_, pectoralR_, blood_, water_;
     engine::Ref<engine::Animator> animator_;
@@ -88,6 +89,8 @@ private:
     float biteTime_ = 1e9f, jumpTime_ = 1e9f;
     float bloodTime_ = 0, waterTime_ = 0;
     bool bloodShown_ = false, waterShown_ = false;
+    bool airborne_ = false;
+    engine::ObjectRef splash_;
 };
 
 }  // namespace apex

@@ -143,6 +143,11 @@ void Renderer::setQualityLevel(int level, bool save) {
         if (KeyValueStore* store = engine_.store()) store->setInt("GraphicsQuality", qualityLevel_);
 }
 
+void Renderer::kickView(float strength) {
+    kickAt_ = engine_.time().time();
+    kickStrength_ = std::clamp(strength, 0.f, 2.f);
+}
+
 bool Renderer::softwareRasterizer() const { return impl_ && impl_->software; }
 
 void Renderer::handleKeys() {
@@ -534,7 +539,14 @@ void Renderer::render() {
     // ----- the frame's light and air
     const float aspect = static_cast<float>(I.width) / static_cast<float>(I.height);
     const glm::mat4* camDelta = I.deltaFor(cam->gameObject());
-    const glm::mat4 view = camDelta ? cam->viewMatrix() * glm::inverse(*camDelta) : cam->viewMatrix();
+    glm::mat4 view = camDelta ? cam->viewMatrix() * glm::inverse(*camDelta) : cam->viewMatrix();
+    if (const double since = engine_.time().time() - kickAt_; since >= 0 && since < 0.25) {
+        const float k = static_cast<float>(since / 0.25), s = kickStrength_;
+        const float lunge = s * 0.5f * std::sin(3.14159265f * k);
+        const float shiver = s * 1.5f * std::sin(k * 40.f) * (1.f - k);
+        view = glm::rotate(glm::mat4(1.f), glm::radians(shiver), glm::vec3(0, 0, 1)) *
+               glm::translate(glm::mat4(1.f), glm::vec3(0, 0.15f * lunge, lunge)) * view;
+    }
     const glm::mat4 proj = cam->projectionMatrix(aspect);
     const glm::mat4 viewProj = proj * view;
     const ViewVolume seen = ViewVolume::of(viewProj);

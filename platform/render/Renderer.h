@@ -55,6 +55,10 @@ public:
     const Quality& quality() const { return quality_; }
     void setQuality(const Quality& q) { quality_ = q; }
     bool softwareRasterizer() const;
+    // A short punch of the drawn view (a lunge forward and a shiver) that
+    // fades within a quarter second of game time; the camera itself never moves.
+    void kickView(float strength);
+
     // The frames-per-second readout in a corner (F3; kept as "ShowFps").
     bool showFps = false;
 
@@ -93,6 +97,8 @@ private:
     std::unique_ptr<Impl> impl_;
     FrameStats stats_;
     Quality quality_;
+    double kickAt_ = -1e9;
+    float kickStrength_ = 0;
     int qualityLevel_ = 1;
     void handleKeys();
 };
