@@ -8,6 +8,7 @@
 #include "app/Options.h"
 #include "app/Systems.h"
 #include "content/Game.h"
+#include "game/core/GameManager.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -31,6 +32,11 @@ void loadScene(benchmark::State& state, const char* scene, int level) {
         apex::StaticVariables::ResetInMemory();
         apex::StaticVariables::mi_CurrentLevel = level;
         e.loadSceneNow(scene);
+    }
+    // Run away from build/, the program finds no levels beside it: say so rather than time an empty scene.
+    if (!apex::GameManager::_instance || !apex::GameManager::_instance->scr_LevelInfo) {
+        state.SkipWithError("no level was built: no level files beside the program");
+        return;
     }
     int inactive = 0;
     for (auto& o : e.objects())
