@@ -275,7 +275,7 @@ void buildLoading(engine::Engine& e) {
     page._ProgressBarSlider = &fill;
     page.txt_Loading1 = &percent;
     page.txt_Loading = &status;
-    auto& tip = k.label("Tip", p, {0, 60}, {1100, 40}, "Tip: jump out of the water to catch walkers on the sand.", 26,
+    auto& tip = k.label("Tip", p, {0, 60}, {1000, 40}, "Tip: jump out of the water to catch walkers on the sand.", 26,
                         ui::kMuted, false, ui::kBottom);
     (void)tip;
     p.addComponent<TweenInOnEnable>();

@@ -889,6 +889,9 @@ void Renderer::Impl::collectSceneParts() {
 bool Renderer::capture(Capture& out) {
     if (!impl_) return false;
     render();
+    // A picture drawn alone (off screen, now and then) must not lose the text
+    // that overflowed the atlas: draw it again from the fresh atlas.
+    if (impl_->atlasFull) render();
     out.width = impl_->width;
     out.height = impl_->height;
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);

@@ -107,7 +107,13 @@ bool TextRaster::render(std::string_view text, int pixelSize, bool bold, const s
                                : align == Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                 : TTF_WRAPPED_ALIGN_LEFT);
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+    // Wrapped pictures are as wide as the wrap width; a line that fits is
+    // drawn as wide as itself, so a wide label still fits the text atlas.
+    int lineW = 0, lineH = 0;
+    const bool oneLine = s.find('\n') == std::string::npos && TTF_SizeUTF8(f, s.c_str(), &lineW, &lineH) == 0 &&
+                         (wrapWidth <= 0 || lineW <= wrapWidth);
+    SDL_Surface* surface = oneLine ? TTF_RenderUTF8_Blended(f, s.c_str(), white)
+                                   : TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!surface) {
         log::error(std::string("Text: cannot draw \"") + s + "\": " + TTF_GetError());
         return false;

@@ -551,3 +551,18 @@ TEST(Renderer, TextFromTheAtlasHasTheGlyphsPixelsExactly) {
     EXPECT_GT(lit, 100);
     EXPECT_LE(worst, 2);
 }
+
+// A line that fits its wrap width is as wide as itself, so a label in a wide
+// rectangle still fits the text atlas.
+TEST(Renderer, ALineThatFitsIsAsWideAsItselfNotAsItsWrapWidth) {
+    TextRaster raster;
+    if (!raster.ready()) GTEST_SKIP() << "no font";
+    TextRaster::Block one, wrapped;
+    ASSERT_TRUE(raster.render("APEX TIDE", 60, true, "", 2000, TextRaster::Center, one));
+    EXPECT_LT(one.width, 1000);
+    ASSERT_TRUE(raster.render("APEX TIDE", 60, true, "", 0, TextRaster::Center, wrapped));
+    EXPECT_EQ(one.width, wrapped.width);
+    ASSERT_TRUE(raster.render("a long line that has to wrap somewhere", 30, false, "", 200, TextRaster::Center, wrapped));
+    EXPECT_LE(wrapped.width, 200);
+    EXPECT_GT(wrapped.height, one.height);
+}
