@@ -307,6 +307,21 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     // The pages come and go with their element effects; keys and a pad reach
     // their buttons while play keeps them for steering.
     MenuKit kit(e);
+    // The totals count up as they are paid, and the coin balance sits in the corner.
+    for (engine::Text* total : {ui.Text_TotalReward.get(), ui.Text_LFTotalReward.get()}) {
+        if (!total) continue;
+        auto& shown = b.label("TotalCountUp", total->gameObject(), {0, 0}, {240, 50}, "0", 40);
+        shown.bold = true;
+        shown.color = {1.f, 0.82f, 0.2f, 1.f};
+        shown.gameObject().addComponent<CountUpLabel>().source = total;
+        total->color.a = 0;  // its text stays as paid; the count-up shows it
+    }
+    for (GameObject* page : {&lc, &lf})
+        if (GameObject* coin = kit.coinBadge(*page, {1, 1}, {-140, -50}).findDescendant("CoinIcon"))
+            if (auto* img = coin->getComponent<engine::Image>()) {
+                img->sprite = "icon_coin";
+                img->color = {1.f, 0.82f, 0.2f, 1.f};
+            }
     kit.animatePage(lc);
     kit.animatePage(lf);
     kit.animatePage(pause, /*unscaled=*/true);

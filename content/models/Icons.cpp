@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -113,6 +114,28 @@ void IconForText::onFrame() {
         const bool on = t->text == text;
         if (image->enabled() != on) image->setEnabled(on);
     }
+}
+
+void CountUpLabel::onFrame() {
+    auto* own = gameObject().getComponent<engine::Text>();
+    engine::Text* src = source.get();
+    if (!own || !src) return;
+    if (src->text != seen_) {
+        seen_ = src->text;
+        char* end = nullptr;
+        const long v = std::strtol(seen_.c_str(), &end, 10);
+        if (!seen_.empty() && end && *end == '\0') {
+            from_ = t_ >= 1.f ? (to_ == 0 ? 0 : to_) : from_ + static_cast<long>(static_cast<float>(to_ - from_) * t_);
+            to_ = v;
+            t_ = 0;
+        } else {
+            own->text = seen_;  // not a number: shown as it is
+            return;
+        }
+    }
+    t_ = std::min(1.f, t_ + engine().time().unscaledDeltaTime() / std::max(seconds, 0.01f));
+    const float eased = 1.f - (1.f - t_) * (1.f - t_);
+    own->text = std::to_string(from_ + static_cast<long>(std::lround(static_cast<float>(to_ - from_) * eased)));
 }
 
 void ShownWithRows::onFrame() {

@@ -40,4 +40,19 @@ public:
     void onFrame() override;
 };
 
+// Shows on its own Text the number another label reads, counting up to it
+// over `seconds` of unscaled time each time that number changes (from 0 the
+// first time): a reward that is seen being paid. The source keeps its text.
+class CountUpLabel : public engine::Component {
+public:
+    engine::Ref<engine::Text> source;
+    float seconds = 1.f;
+    void onFrame() override;
+
+private:
+    std::string seen_;
+    long from_ = 0, to_ = 0;
+    float t_ = 1.f;
+};
+
 }  // namespace apex
