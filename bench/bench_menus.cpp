@@ -61,7 +61,6 @@ struct Game {
         auto t1 = Clock::now();
         apex::registerGame(*e);
         apex::StaticVariables::ResetInMemory();
-        auto t2 = Clock::now();
         e->loadSceneNow("0_Menu");
         auto t3 = Clock::now();
         frame();
