@@ -87,7 +87,7 @@ engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject&
     return o;
 }
 
-engine::GameObject& MenuKit::coinBadge(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos) {
+engine::GameObject& MenuKit::coinBadge(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, bool everyFrame) {
     engine::Image& back = panel("CoinBadge", parent, anchor, pos, {230, 64}, ui::kNavy);
     back.raycastTarget = false;
     engine::GameObject& o = back.gameObject();
@@ -96,8 +96,12 @@ engine::GameObject& MenuKit::coinBadge(engine::GameObject& parent, glm::vec2 anc
     icon.sprite = "ui_coin";
     icon.raycastTarget = false;
     engine::Text& t = label("Text_TotalCoins", o, {22, 0}, {160, 56}, "0", 34, ui::kGold, true);
-    auto& counter = t.gameObject().addComponent<UpdateCoinCount>();
-    counter.OnAwake();
+    if (everyFrame) {
+        t.gameObject().addComponent<UpdateCoins>();
+    } else {
+        auto& counter = t.gameObject().addComponent<UpdateCoinCount>();
+        counter.OnAwake();
+    }
     return o;
 }
 

@@ -59,8 +59,9 @@ public:
     engine::GameObject& button(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                                const std::string& caption, glm::vec4 color, std::function<void()> onClick, int fontSize = 32,
                                float delay = 0.f, bool growIn = true);
-    // The coin balance with its icon, kept current.
-    engine::GameObject& coinBadge(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos);
+    // The coin balance with its icon, kept current: written when it changes,
+    // or every frame (everyFrame).
+    engine::GameObject& coinBadge(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, bool everyFrame = false);
     // A screen-sized page that hides by its tweens and a collapse to nothing.
     engine::GameObject& page(const std::string& name, engine::GameObject& parent);
     // The canvas of a scene, with its key and pad navigation and focus ring.

@@ -13,6 +13,7 @@
 #include "game/menus/MenuHandler.h"
 #include "game/menus/SceneRoute.h"
 #include "game/menus/UpgradeManager.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/ButtonEffects.h"
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/PageAnimHandler.h"
@@ -336,8 +337,10 @@ void buildUpgrade(engine::Engine& e) {
     k.label("Text_Level", page, {0, -112}, {700, 36},
             "Level " + std::to_string(level) + (GamePlaySceneOf(level) == "GamePlay_UnderWater" ? "  -  Underwater" : "  -  Surface"),
             26, ui::kMuted, false, ui::kTop);
-    k.button("Btn_Back", page, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid, click("Btn_Back"), 30);
-    k.coinBadge(page, ui::kTopRight, {-150, -60});
+    canvas.addComponent<BackKey>().button =
+        &k.button("Btn_Back", page, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid, click("Btn_Back"), 30);
+    // The store's balance changes under the player's hands: rewritten every frame.
+    k.coinBadge(page, ui::kTopRight, {-150, -60}, /*everyFrame=*/true);
     store.mg_BtnPrevS = &k.button("Btn_PrevUpgrade", page, ui::kLeft, {90, 40}, {110, 150}, "<", ui::kNavySolid, click("Btn_PrevUpgrade"), 64, 0, false);
     store.mg_BtnNextS = &k.button("Btn_NextUpgrade", page, ui::kRight, {-90, 40}, {110, 150}, ">", ui::kNavySolid, click("Btn_NextUpgrade"), 64, 0, false);
 
@@ -399,8 +402,9 @@ void buildPush(engine::Engine& e) {
     k.panel("Backdrop", canvas, ui::kCentre, {0, 0}, {4000, 4000}, ui::kNavySolid).raycastTarget = false;
     k.label("Text_Title", canvas, {0, 40}, {900, 80}, "Notifications", 54, ui::kWhite, true);
     k.label("Text_Empty", canvas, {0, -30}, {900, 50}, "Nothing here yet.", 30, ui::kMuted);
-    k.button("Btn_Back", canvas, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid,
-             [] { GoThroughLoading(engine::Engine::current(), std::string(kMenuScene)); }, 30);
+    canvas.addComponent<BackKey>().button =
+        &k.button("Btn_Back", canvas, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid,
+                  [] { GoThroughLoading(engine::Engine::current(), std::string(kMenuScene)); }, 30);
 }
 
 }  // namespace

@@ -57,6 +57,13 @@ TEST_F(SharkStore, AFreshProfileShowsSharkOneOwnedWithOnlyTheNextArrow) {
     EXPECT_EQ(s["mg_BtnNextS"], true);
     EXPECT_EQ(s["sharkX"][0], "1.00");
     EXPECT_EQ(s["sharkX"][1], "45.00");
+    // Escape is the way back, to the menu's level selection.
+    std::string error;
+    ASSERT_TRUE(game.driver().execute("key Escape tap", error)) << error;
+    wait(0.1f);
+    EXPECT_EQ(game.engine().sceneName(), "LoadingScene");
+    EXPECT_EQ(StaticVariables::_sSceneToLoad, "0_Menu");
+    EXPECT_TRUE(StaticVariables::mb_ShowLevelsel);
 }
 
 TEST_F(SharkStore, ArrowsSlideTheRowAndLockForEightTenths) {
@@ -101,9 +108,9 @@ TEST_F(SharkStore, BuyingAtTheExactPriceLeavesNothingAndPlayOnALockedSharkBuysAn
     EXPECT_TRUE(StaticVariables::IsSharkUnlocked(2));
     EXPECT_EQ(store()["mg_BtnBuy"], false);
     // The coin badge follows within a frame.
-    auto* label = game.engine().findComponent<apex::UpdateCoinCount>();
+    auto* label = game.engine().findComponent<apex::UpdateCoins>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->_CoinText->text, "0");
+    EXPECT_EQ(label->Text_TotalCoins->text, "0");
     // Too few coins for the next: nothing changes.
     click("Btn_NextUpgrade");
     wait(0.9f);
