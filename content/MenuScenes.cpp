@@ -150,15 +150,19 @@ void buildMenu(engine::Engine& e) {
     makeMenuPictures(e);
     MenuKit k(e);
     // A live sea behind the pages: a great white circling under the surface.
-    camera(e, {0, 7, -26}, {0, 0, 8});
+    // Low over the water, so the circling shark reads against the sea.
+    camera(e, {0, 2.4f, -16}, {0, 1.4f, 10});
     sunAndSky(e, false);
     e.createObject("Sea").addComponent<engine::WaterSurface>();
-    GameObject& shark = showShark(e, "MenuShark", 2, 2.2f);
+    GameObject& shark = showShark(e, "MenuShark", 2, 3.2f);
     auto& swim = shark.addComponent<SwimCircle>();
     // Riding the surface, so the back and the fin break it.
-    swim.centre = {0, 0.1f, 12};
-    swim.radius = 9;
+    // A wide circle: its near side crosses the screen from left to right.
+    swim.centre = {0, 0.55f, 30};
+    swim.radius = 18;
+    swim.degreesPerSecond = -16;
     swim.bob = 0.15f;
+    swim.angle = 245;
     swim.degreesPerSecond = 16;
 
     GameObject& canvas = k.canvas("MenuCanvas");
