@@ -70,6 +70,7 @@ void BM_LevelOneFrameDrawnOffscreen(benchmark::State& state) {
         glFinish();
     }
     state.counters["draw calls"] = renderer->stats().drawCalls;
+    state.counters["texture uploads"] = renderer->stats().textureUploads;
     state.counters["x realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }

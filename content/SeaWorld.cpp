@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "content/models/BeachProps.h"
+#include "content/models/ModelKit.h"
 #include "content/models/TargetModels.h"
 #include "game/targets/ScrollUV_Caustics.h"
 #include "platform/core/Engine.h"
@@ -101,6 +103,32 @@ void buildUnderWater(engine::Engine& e) {
     for (int i = 0; i < 14; ++i) {
         float a = i * 0.9f, r = 25.f + 9.f * (i % 4);
         buildRocks(e, {std::cos(a) * r, sea::kSeaBedDepth, std::sin(a) * r + 10}, i * 37.f, 1.5f + 0.3f * (i % 3), i);
+    }
+    // Weed in clumps by the rocks: tall thin green blades, leaning a little.
+    auto& weed = e.createObject("SeaWeed");
+    for (int i = 0; i < 40; ++i) {
+        const float a = i * 0.9f * 0.5f + 0.2f, r = 23.f + 9.f * ((i / 2) % 4) + 2.5f * static_cast<float>(i % 3);
+        const glm::vec3 at{std::cos(a) * r, sea::kSeaBedDepth, std::sin(a) * r + 10};
+        for (int b = 0; b < 4; ++b) {
+            const float tall = 1.6f + 0.5f * static_cast<float>((i + b) % 4);
+            const glm::vec3 green = glm::mix(glm::vec3(0.18f, 0.5f, 0.22f), glm::vec3(0.35f, 0.62f, 0.2f), 0.3f * static_cast<float>(b % 3));
+            modelkit::addPart(e, weed, "Blade", modelkit::spike(), green,
+                              at + glm::vec3(0.35f * static_cast<float>(b % 2) - 0.2f, tall * 0.5f, 0.3f * static_cast<float>(b / 2) - 0.15f),
+                              {8.f * static_cast<float>(b - 2), 30.f * static_cast<float>(b), 6.f * static_cast<float>(b % 3 - 1)},
+                              {0.22f, tall, 0.22f});
+        }
+    }
+    // Light shafts slanting down from the bright surface: pale, see-through, unlit.
+    auto& shafts = e.createObject("LightShafts");
+    for (int i = 0; i < 9; ++i) {
+        const float x = -36.f + 9.f * static_cast<float>(i), z = 18.f + 11.f * static_cast<float>((i * 5) % 4);
+        auto& shaft = modelkit::addPart(e, shafts, "Shaft", modelkit::block(), glm::vec4(0.75f, 0.95f, 1.f, 0.07f),
+                                        {x, sea::kSeaBedDepth + 14.f, z}, {12.f, 20.f * static_cast<float>(i), 0},
+                                        {2.2f + 0.6f * static_cast<float>(i % 3), 30.f, 0.6f});
+        auto* mr = shaft.getComponent<engine::MeshRenderer>();
+        mr->material.transparent = true;
+        mr->material.unlit = true;
+        mr->material.doubleSided = true;
     }
 }
 

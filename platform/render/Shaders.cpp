@@ -34,8 +34,13 @@ vec3 skyGradient(vec3 dir) {
     float h = dir.y;
     vec3 c = h >= 0.0 ? mix(uSkyHorizon.rgb, uSkyTop.rgb, pow(clamp(h, 0.0, 1.0), 0.5))
                       : mix(uSkyHorizon.rgb, uSkyBottom.rgb, pow(clamp(-h, 0.0, 1.0), 0.4));
-    // The horizon melts into the fog so the far sea has no edge.
-    if (int(uFogColor.w + 0.5) != 0) c = mix(c, uFogColor.rgb, exp(-abs(h) * 9.0) * 0.85);
+    // The horizon melts into the fog so the far sea has no edge; under water
+    // the fog is all there is level with the eye, so the sea bed's far edge
+    // meets exactly its colour and leaves no seam.
+    if (int(uFogColor.w + 0.5) != 0) {
+        if (uFogParams.w > 0.5) c = mix(c, uFogColor.rgb, h < 0.0 ? 1.0 : exp(-h * 3.0));
+        else c = mix(c, uFogColor.rgb, exp(-abs(h) * 9.0) * 0.85);
+    }
     return c;
 }
 )";
@@ -112,11 +117,13 @@ void main() {
             // Under the surface the sun fades with depth and dances in caustics.
             float depth = uWater.x - vWorld.y;
             float fade = exp(-depth * 0.045);
+            // Sand a hand's depth under the waves is wet, not lit up: caustics grow in with depth.
+            float shallow = smoothstep(0.1, 1.2, depth);
             float c1 = texture(uCaustics, vWorld.xz * 0.085 + vec2(t * 0.031, t * 0.022)).r;
             float c2 = texture(uCaustics, vWorld.xz * 0.063 - vec2(t * 0.017, -t * 0.027)).r;
             float caustic = min(c1, c2) * 2.2 + c1 * c2;
             sun *= fade;
-            diff = diff * 0.8 + caustic * uWater.z * max(n.y, 0.0) * fade;
+            diff = diff * 0.8 + caustic * uWater.z * max(n.y, 0.0) * fade * shallow;
         }
         vec3 amb = uAmbient.rgb * (0.72 + 0.28 * n.y);
         vec3 v = normalize(uCamPos.xyz - vWorld);
@@ -178,6 +185,7 @@ uniform vec3 uOrigin;    // centre x, level, centre z
 uniform float uSize;
 uniform float uResolution;
 out vec3 vWorld;
+out vec2 vSlope;  // the waves' slope, worked out per vertex (the waves are long next to the grid's cells)
 void main() {
     vec2 xz = uOrigin.xz + aGrid * uSize;
     // Grid spacing here: the warp 2u|u| spreads cells by 4|u| / resolution.
@@ -191,6 +199,15 @@ void main() {
         h += uWaveA[i].w * fade * sin(wavePhase(i, xz));
     }
     vWorld = vec3(xz.x, uOrigin.y + h, xz.y);
+    // Each wave's slope fades once a pixel spans too much of it.
+    float dist = length(uCamPos.xyz - vWorld);
+    vec2 slope = vec2(0.0);
+    for (int i = 0; i < 4; ++i) {
+        float wl = 6.2831853 / uWaveA[i].z;
+        float fade = clamp((wl / (dist * 0.004 + 0.001) - 2.0) / 2.0, 0.0, 1.0);
+        slope += uWaveA[i].xy * (uWaveA[i].w * uWaveA[i].z * cos(wavePhase(i, xz)) * fade);
+    }
+    vSlope = slope;
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
@@ -205,6 +222,7 @@ uniform vec3 uCeiling;
 uniform float uOpacity;
 uniform vec3 uOrigin;
 in vec3 vWorld;
+in vec2 vSlope;
 out vec4 frag;
 uniform sampler2D uRipples;  // rg: slope of the noise, b: the noise
 float ripple(vec2 uv) { return texture(uRipples, uv).b; }
@@ -213,15 +231,7 @@ void main() {
     vec3 toCam = uCamPos.xyz - vWorld;
     float dist = length(toCam);
     vec3 v = toCam / max(dist, 0.0001);
-    // The waves' slope per pixel, each fading once a pixel spans too much of it.
-    float dx = 0.0, dz = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        float wl = 6.2831853 / uWaveA[i].z;
-        float fade = clamp((wl / (dist * 0.004 + 0.001) - 2.0) / 2.0, 0.0, 1.0);
-        float c = uWaveA[i].w * uWaveA[i].z * cos(wavePhase(i, vWorld.xz)) * fade;
-        dx += c * uWaveA[i].x;
-        dz += c * uWaveA[i].y;
-    }
+    float dx = vSlope.x, dz = vSlope.y;
     // Small ripples on top, from two drifting layers of a slope texture.
     vec2 uv1 = vWorld.xz * 0.045 + vec2(t * 0.012, t * 0.008);
     vec2 uv2 = vWorld.xz * 0.11 - vec2(t * 0.010, -t * 0.014);
@@ -241,7 +251,8 @@ void main() {
         body += uShallow * 0.3 * clamp(dot(-v, l), 0.0, 1.0) * clamp((vWorld.y - uOrigin.y) * 2.0 + 0.3, 0.0, 1.0);
         vec3 col = mix(body, refl, clamp(fres * 0.9, 0.0, 1.0));
         float s = max(dot(r, l), 0.0);
-        col += uSunColor.rgb * (pow(s, 700.0) * 7.0 + pow(s, 70.0) * 0.3);
+        // Sun glints: small and soft, not hard white blocks.
+        col += uSunColor.rgb * (pow(s, 260.0) * 2.2 + pow(s, 48.0) * 0.22);
         float vis = fogVisibility(dist);
         float a = mix(1.0, mix(uOpacity, 1.0, fres), vis);
         frag = vec4(mix(uFogColor.rgb, col, vis), a);

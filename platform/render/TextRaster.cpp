@@ -94,6 +94,12 @@ bool TextRaster::render(std::string_view text, int pixelSize, bool bold, const s
                 }
                 i = j + 1;
             }
+            // A short label that would wrap only just (a lone ":" on a line of
+            // its own) shrinks a little onto one line instead.
+            int whole = 0, tall = 0;
+            if (s.find('\n') == std::string::npos && TTF_SizeUTF8(f, s.c_str(), &whole, &tall) == 0 &&
+                whole > wrapWidth && whole * 7 <= wrapWidth * 10)
+                widest = whole;
             if (widest <= wrapWidth) break;
             const int smaller = std::max({2, (std::clamp(pixelSize, 2, 512) + 1) / 2,
                                           static_cast<int>(static_cast<float>(size) * static_cast<float>(wrapWidth) /
