@@ -15,9 +15,9 @@ namespace apex {
 
 void registerGame(engine::Engine& engine, const std::filesystem::path& levelsDir) {
     registerDemoScene(engine);
-    registerGamePlayWorld(engine, std::make_shared<const LevelCatalog>(
-                                      LevelCatalog::load(levelsDir.empty() ? defaultLevelsDir() : levelsDir)));
-    registerMenuScenes(engine);
+    auto levels = std::make_shared<const LevelCatalog>(LevelCatalog::load(levelsDir.empty() ? defaultLevelsDir() : levelsDir));
+    registerGamePlayWorld(engine, levels);
+    registerMenuScenes(engine, levels);
     // Lives for the whole run, through every scene change.
     createSoundManager(engine);
     // A fresh save starts with sound and music on, as the menu sets them on

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/menus/CoinLabels.h"
+#include "content/LevelLayout.h"
 #include "game/menus/SceneRoute.h"
 #include "game/ui/ButtonEffects.h"
 #include "game/ui/FocusNavigator.h"
@@ -245,77 +246,141 @@ Canvas2D lock() {
     return c;
 }
 
-// A painted view of a level: sky, sea and beach at the surface, a lit sea bed
-// below; where things lie differs from level to level.
-Canvas2D levelView(int level, bool underwater) {
+// The things of a level to paint: where they are and what they look like.
+struct Mark {
+    glm::vec3 at;
+    int kind;  // a TargetKind, or -1 a mine, -2 the shark's start
+    int n;
+};
+
+std::vector<Mark> marksOf(const LevelLayout& L) {
+    std::vector<Mark> out;
+    for (int k = 0; k < kTargetKinds; ++k) {
+        int n = 0;
+        for (const PlacedTarget& t : L.kinds[static_cast<std::size_t>(k)].targets) out.push_back({t.position, k, n++});
+    }
+    int n = 0;
+    for (const SpawnerLayout& sp : L.spawners)
+        for (int i = 0; i < 3; ++i)  // a spawner brings a few of its kind
+            out.push_back({sp.position + glm::vec3(2.5f * i - 2.5f, 0, 1.5f * (i % 2)),
+                           sp.kind == e_ObjectType::Peoples ? static_cast<int>(TargetKind::People) : static_cast<int>(TargetKind::Scuba),
+                           n++});
+    for (const PlacedTarget& m : L.mines) out.push_back({m.position, -1, 0});
+    for (const SchoolLayout& sc : L.schools) out.push_back({sc.position, static_cast<int>(TargetKind::Fish), 0});
+    out.push_back({L.startPosition, -2, 0});
+    return out;
+}
+
+void paintMark(Canvas2D& c, const Mark& m, float px, float py, float r) {
+    static const glm::vec4 cloth[] = {{0.91f, 0.25f, 0.18f, 1}, {0.97f, 0.71f, 0, 1}, {1, 0.37f, 0.64f, 1}, {0.13f, 0.71f, 0.45f, 1},
+                                      {0.12f, 0.53f, 0.9f, 1}};
+    switch (m.kind) {
+        case static_cast<int>(TargetKind::Boats):
+            c.shape({0.97f, 0.97f, 0.97f, 1}, [&](float x, float y) { return box(x, y, px - 3.2f * r, py - r, px + 3.2f * r, py + r, r * 0.8f); });
+            c.shape({0.85f, 0.2f, 0.15f, 1}, [&](float x, float y) { return box(x, y, px - 3.2f * r, py + 0.2f * r, px + 3.2f * r, py + r, 0.5f); });
+            break;
+        case static_cast<int>(TargetKind::Hunters):
+            c.shape({0.1f, 0.1f, 0.1f, 1}, [&](float x, float y) { return circle(x, y, px, py, r + 0.8f); });
+            c.shape({0.9f, 0.22f, 0.2f, 1}, [&](float x, float y) { return circle(x, y, px, py, r); });
+            break;
+        case static_cast<int>(TargetKind::Scuba):
+            c.shape({0.97f, 0.71f, 0, 1}, [&](float x, float y) { return box(x, y, px - 2 * r, py - r * 0.8f, px + 2 * r, py + r * 0.8f, r * 0.7f); });
+            break;
+        case static_cast<int>(TargetKind::Stars):
+            c.shape({1, 0.85f, 0.25f, 1}, [&](float x, float y) { return circle(x, y, px, py, r * 1.2f); });
+            c.shape({1, 1, 1, 0.8f}, [&](float x, float y) { return circle(x, y, px - r * 0.3f, py - r * 0.3f, r * 0.4f); });
+            break;
+        case static_cast<int>(TargetKind::Fish):
+            for (int i = 0; i < 5; ++i) {
+                const float fx = px + (i - 2) * r * 1.3f, fy = py + ((i * 7) % 3 - 1) * r;
+                c.shape({1, 0.6f, 0.2f, 0.95f}, [&](float x, float y) { return circle(x, y, fx, fy, r * 0.55f); });
+            }
+            break;
+        case -1:
+            c.shape({0.12f, 0.12f, 0.14f, 1}, [&](float x, float y) { return circle(x, y, px, py, r * 1.3f); });
+            c.shape({0.9f, 0.2f, 0.15f, 1}, [&](float x, float y) { return circle(x, y, px, py, r * 0.5f); });
+            break;
+        case -2:  // a fin for the shark
+            c.shape({0.2f, 0.24f, 0.3f, 1}, [&](float x, float y) {
+                const float d = std::max({py - y - 3.5f * r, y - py, (x - px) - (py - y) * 0.2f - 1.6f * r, (px - x) - 1.6f * r + (py - y) * 0.4f});
+                return d;
+            });
+            break;
+        default:
+            c.shape(cloth[m.n % 5], [&](float x, float y) { return circle(x, y, px, py, r); });
+    }
+}
+
+// A picture of a level from its layout: at the surface the view from the sea
+// to the beach, with everything of the level where it stands; underwater a
+// side view down to the sea bed. Without a layout, only the scenery.
+Canvas2D levelView(int level, bool underwater, const LevelLayout* L) {
     Canvas2D c(240, 150);
     Dice dice{static_cast<std::uint32_t>(level * 7919 + (underwater ? 104729 : 0))};
+    std::vector<Mark> marks = L ? marksOf(*L) : std::vector<Mark>{};
+    float xmin = -40, xmax = 40, zmin = -10, zmax = 50;
+    if (!marks.empty()) {
+        xmin = zmin = 1e9f;
+        xmax = zmax = -1e9f;
+        for (const Mark& m : marks) {
+            xmin = std::min(xmin, m.at.x), xmax = std::max(xmax, m.at.x);
+            zmin = std::min(zmin, m.at.z), zmax = std::max(zmax, m.at.z);
+        }
+        const float pad = std::max(6.f, (xmax - xmin) * 0.1f);
+        xmin -= pad, xmax += pad;
+    }
+    auto u = [&](float x) { return 240.f * (x - xmin) / std::max(1.f, xmax - xmin); };
     if (!underwater) {
         const glm::vec4 skyTop{0.29f, 0.56f, 0.85f, 1}, skyLow{0.75f, 0.89f, 0.96f, 1};
         const glm::vec4 seaFar{0.11f, 0.5f, 0.62f, 1}, seaNear{0.25f, 0.78f, 0.78f, 1};
         const glm::vec4 sand{0.94f, 0.83f, 0.6f, 1}, wet{0.79f, 0.65f, 0.42f, 1};
-        const float horizon = 0.36f + 0.06f * dice.next();
-        const float shore = 0.55f + 0.25f * dice.next();  // where the beach starts, across the picture
-        c.paint([&](float u, float v) {
+        const float horizon = 0.3f, shore = 0.5f;  // the beach band lies between them
+        c.paint([&](float, float v) {
             if (v < horizon) return mix(skyTop, skyLow, v / horizon);
-            const float beachEdge = shore - (v - horizon) * 0.35f + 0.02f * std::sin(v * 40.f);
-            if (u > beachEdge) return mix(wet, sand, (u - beachEdge) * 8.f);
-            return mix(seaFar, seaNear, (v - horizon) / (1 - horizon));
+            if (v < shore) return mix(sand, wet, (v - horizon) / (shore - horizon));
+            return mix(seaFar, seaNear, (v - shore) / (1 - shore));
         });
-        c.shape({1, 0.97f, 0.85f, 0.95f}, [](float x, float y) { return circle(x, y, 40, 22, 11); });
-        // Palms on the sand.
-        const int palms = 1 + level % 3;
-        for (int i = 0; i < palms; ++i) {
-            const float px = 240 * (shore + 0.08f + 0.12f * i) + 10;
-            const float py = 60 + 14 * i + 10 * dice.next();
-            c.shape({0.54f, 0.35f, 0.2f, 1}, [&](float x, float y) { return box(x, y, px - 2, py, px + 2, py + 34, 1); });
-            c.shape({0.25f, 0.6f, 0.23f, 1}, [&](float x, float y) { return circle(x, y, px, py, 11); });
+        c.shape({1, 0.97f, 0.85f, 0.95f}, [](float x, float y) { return circle(x, y, 36, 20, 10); });
+        for (int i = 0; i < 3; ++i) {
+            const float px = 30 + 90 * i + 30 * dice.next(), py = 150 * horizon + 4;
+            c.shape({0.54f, 0.35f, 0.2f, 1}, [&](float x, float y) { return box(x, y, px - 1.5f, py - 22, px + 1.5f, py, 1); });
+            c.shape({0.25f, 0.6f, 0.23f, 1}, [&](float x, float y) { return circle(x, y, px, py - 24, 8); });
         }
-        // Swimmers, walkers and boats as bright dots.
-        const glm::vec4 cloth[] = {{0.91f, 0.25f, 0.18f, 1}, {0.97f, 0.71f, 0, 1}, {1, 0.37f, 0.64f, 1}, {0.13f, 0.71f, 0.45f, 1}};
-        const int people = 3 + level % 5;
-        for (int i = 0; i < people; ++i) {
-            const float px = 240 * (shore - 0.25f + 0.45f * dice.next());
-            const float py = 150 * (horizon + 0.15f + 0.75f * dice.next());
-            c.shape(cloth[i % 4], [&](float x, float y) { return circle(x, y, px, py, 3.2f); });
+        const float shoreZ = 30;
+        auto v = [&](float z) {
+            if (z >= shoreZ) return horizon + (shore - horizon) * (1 - 0.85f * (z - shoreZ) / std::max(1.f, zmax - shoreZ));
+            return shore + (1 - shore) * 0.9f * (shoreZ - z) / std::max(1.f, shoreZ - zmin);
+        };
+        // Far first, so what is nearer is painted over it.
+        std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.at.z > b.at.z; });
+        for (const Mark& m : marks) {
+            const float py = 150 * v(m.at.z);
+            paintMark(c, m, u(m.at.x), py, 1.8f + 2.6f * (py / 150 - horizon) / (1 - horizon));
         }
-        if (level >= 3)
-            for (int i = 0; i < 1 + level / 6; ++i) {
-                const float bx = 20 + 110 * dice.next(), by = 150 * horizon + 10 + 20 * dice.next();
-                c.shape({0.96f, 0.96f, 0.96f, 1}, [&](float x, float y) { return box(x, y, bx, by, bx + 22, by + 7, 3); });
-            }
     } else {
         const glm::vec4 top{0.22f, 0.66f, 0.74f, 1}, deep{0.03f, 0.2f, 0.36f, 1}, bed{0.62f, 0.56f, 0.4f, 1};
-        const float bedLine = 0.72f + 0.08f * dice.next();
-        c.paint([&](float u, float v) {
-            const float b = bedLine + 0.05f * std::sin(u * 9.f + level);
-            if (v > b) return mix(bed, bed * glm::vec4(0.7f, 0.7f, 0.7f, 1), (v - b) * 4.f);
-            return mix(top, deep, v / b);
+        const float bedLine = 0.8f;
+        c.paint([&](float uu, float vv) {
+            const float b = bedLine + 0.04f * std::sin(uu * 9.f + level);
+            if (vv > b) return mix(bed, bed * glm::vec4(0.7f, 0.7f, 0.7f, 1), (vv - b) * 4.f);
+            return mix(top, deep, vv / b);
         });
-        // Light shafts from above.
         for (int i = 0; i < 3; ++i) {
             const float sx = 30 + 80 * i + 30 * dice.next();
             c.shape({0.8f, 0.97f, 1, 0.12f}, [&](float x, float y) { return std::fabs(x - sx - y * 0.35f) - 9 - y * 0.06f; });
         }
-        // Rocks and weed on the bed, divers and fish above it.
         for (int i = 0; i < 4; ++i) {
             const float rx = 240 * dice.next(), ry = 150 * bedLine + 6;
             c.shape({0.35f, 0.33f, 0.3f, 1}, [&](float x, float y) { return circle(x, y, rx, ry, 7 + 6 * dice.next()); });
             c.shape({0.17f, 0.5f, 0.27f, 1}, [&](float x, float y) { return box(x, y, rx + 12, ry - 24, rx + 15, ry, 1.5f); });
         }
-        const int divers = 2 + level % 4;
-        for (int i = 0; i < divers; ++i) {
-            const float dx = 20 + 200 * dice.next(), dy = 30 + 70 * dice.next();
-            c.shape({0.97f, 0.71f, 0, 1}, [&](float x, float y) { return box(x, y, dx - 7, dy - 3, dx + 7, dy + 3, 3); });
-        }
-        for (int i = 0; i < 6; ++i) {
-            const float fx = 240 * dice.next(), fy = 20 + 80 * dice.next();
-            c.shape({0.95f, 0.75f, 0.3f, 0.9f}, [&](float x, float y) { return circle(x, y, fx, fy, 2.2f); });
-        }
+        // Height in the water: the surface at the top, the bed at its line.
+        auto v = [&](float y) { return 150.f * (0.06f + (bedLine - 0.1f) * std::clamp(-y / 14.f, 0.f, 1.f)); };
+        for (const Mark& m : marks) paintMark(c, m, u(m.at.x), v(m.at.y), 3.f);
     }
     // A soft vignette keeps the picture from fighting with the label.
-    c.paint([](float u, float v) {
-        const float d = std::hypot(u - 0.5f, v - 0.5f);
+    c.paint([](float uu, float vv) {
+        const float d = std::hypot(uu - 0.5f, vv - 0.5f);
         return glm::vec4(0, 0, 0, std::clamp((d - 0.45f) * 0.9f, 0.f, 0.35f));
     });
     return c;
@@ -337,17 +402,22 @@ std::string levelPicture(int level, bool underwater) {
     return std::string(underwater ? "ui_level_u" : "ui_level_s") + std::to_string(level);
 }
 
-void makeMenuPictures(engine::Engine& e) {
+void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels) {
     // Only a run that draws needs them.
     auto* renderer = e.system<engine::Renderer>();
     auto* pictures = e.system<engine::Pictures>();
-    if (!renderer || !renderer->active() || !pictures || pictures->find("ui_coin")) return;
-    put(*pictures, "ui_coin", coin());
-    put(*pictures, "ui_lock", lock());
-    put(*pictures, kLockedLevelPicture, lockedView());
+    if (!renderer || !renderer->active() || !pictures) return;
+    if (!pictures->find("ui_coin")) {
+        put(*pictures, "ui_coin", coin());
+        put(*pictures, "ui_lock", lock());
+        put(*pictures, kLockedLevelPicture, lockedView());
+    }
+    // The level pictures come with the levels, once.
+    if (!levels || pictures->find(levelPicture(1, false))) return;
     for (int level = 1; level <= 15; ++level) {
         const bool underwater = GamePlaySceneOf(level) == "GamePlay_UnderWater";
-        put(*pictures, levelPicture(level, underwater), levelView(level, underwater));
+        const e_GamePlay play = underwater ? e_GamePlay::UnderWater : e_GamePlay::Surface;
+        put(*pictures, levelPicture(level, underwater), levelView(level, underwater, levels->find(play, level)));
     }
 }
 

@@ -82,9 +82,11 @@ private:
     engine::Engine& e_;
 };
 
-// Pictures the menus draw, made once per run: "ui_coin", "ui_lock" and the
-// level pictures (see levelPicture).
-void makeMenuPictures(engine::Engine& e);
+class LevelCatalog;
+
+// Pictures the menus draw, made once per drawn run: "ui_coin", "ui_lock" and,
+// given the levels, the level pictures (see levelPicture) painted from their layouts.
+void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels = nullptr);
 // The picture of level n of a play type, and of a level still locked.
 std::string levelPicture(int level, bool underwater);
 inline constexpr const char* kLockedLevelPicture = "ui_level_locked";

@@ -4,6 +4,7 @@
 
 #include "content/AdsFramework.h"
 #include "content/CreatureTemplates.h"
+#include "content/LevelLayout.h"
 #include "content/MenuKit.h"
 #include "content/models/SharkModel.h"
 #include "game/core/StaticVariables.h"
@@ -146,8 +147,8 @@ void levelPage(MenuKit& k, GameObject& canvas, MenuHandler& menu, LevelSelection
     (career ? menu.mg_LvlSelC : menu.mg_LvlSelT) = &page;
 }
 
-void buildMenu(engine::Engine& e) {
-    makeMenuPictures(e);
+void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
+    makeMenuPictures(e, catalog);
     MenuKit k(e);
     // A live sea behind the pages: a great white circling under the surface.
     // Low over the water, so the circling shark reads against the sea.
@@ -413,9 +414,9 @@ void buildPush(engine::Engine& e) {
 
 }  // namespace
 
-void registerMenuScenes(engine::Engine& engine) {
+void registerMenuScenes(engine::Engine& engine, std::shared_ptr<const LevelCatalog> levels) {
     engine.registerScene(std::string(kStartScene), kStartSceneIndex, buildStart);
-    engine.registerScene(std::string(kMenuScene), kMenuSceneIndex, buildMenu);
+    engine.registerScene(std::string(kMenuScene), kMenuSceneIndex, [levels](engine::Engine& e) { buildMenu(e, levels.get()); });
     engine.registerScene(std::string(kLoadingScene), kLoadingSceneIndex, buildLoading);
     engine.registerScene(std::string(kUpgradeScene), kUpgradeSceneIndex, buildUpgrade);
     engine.registerScene(std::string(kPushScene), kPushSceneIndex, buildPush);
