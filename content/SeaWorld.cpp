@@ -1,6 +1,7 @@
 #include "content/SeaWorld.h"
 
 #include <cmath>
+#include <string>
 
 #include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
@@ -61,6 +62,20 @@ void buildSurface(engine::Engine& e) {
     look(beach, {320, thick, depth}, {0.96f, 0.86f, 0.64f, 1}, "sand", {24, 10});
     beach.addComponent<engine::NavSurface>().setBox({320, thick, depth});
     beach.getComponent<engine::NavSurface>()->area = 3;
+
+    // A soft shoreline: darker wet sand just above the water's edge and a
+    // band of foam where the waves run up, both lying on the slope.
+    const float edgeZ = sea::kShoreZ + 0.6f / std::tan(glm::radians(slope));  // where the sand leaves the water
+    auto band = [&](const char* name, float z0, float z1, glm::vec4 color, float lift) {
+        const float mid = 0.5f * (z0 + z1);
+        auto& part = modelkit::addPart(e, e.createObject(std::string(name) + "s"), name, modelkit::block(), color,
+                                       {0, sea::beachHeight(mid) + lift, mid}, {-slope, 0, 0}, {320, 0.02f, z1 - z0});
+        auto* mr = part.getComponent<engine::MeshRenderer>();
+        mr->material.transparent = true;
+        return mr;
+    };
+    band("WetSand", edgeZ - 0.5f, edgeZ + 3.5f, {0.55f, 0.42f, 0.25f, 0.28f}, 0.025f);
+    band("ShoreFoam", edgeZ - 1.6f, edgeZ + 0.5f, {1.f, 1.f, 1.f, 0.42f}, 0.04f)->material.unlit = true;
 
     // Open water for swimmers and boats: area 0, mask 1.
     auto& swim = e.createObject("SwimArea");

@@ -233,9 +233,9 @@ SharkLook sharkLook(int n) {
     switch (n) {
         case 1:  // blacktip reef shark: small, slim, grey-blue, black fin tips
             k.species = "Reef Shark";
-            k.bodyColor = {0.41f, 0.5f, 0.6f};
+            k.bodyColor = {0.3f, 0.48f, 0.7f};  // a clear blue back: told apart from the greys at a glance
             k.bellyColor = {0.94f, 0.94f, 0.91f};
-            k.finColor = {0.39f, 0.48f, 0.58f};
+            k.finColor = {0.28f, 0.46f, 0.68f};
             k.finTips = 1.f;
             k.length = 2.6f;
             k.girth = 0.082f;
@@ -247,9 +247,9 @@ SharkLook sharkLook(int n) {
             break;
         case 2:  // great white: big and heavy, slate grey over a crisp white belly
             k.species = "Great White";
-            k.bodyColor = {0.33f, 0.36f, 0.4f};
+            k.bodyColor = {0.22f, 0.24f, 0.27f};  // near-black back over the white belly
             k.bellyColor = {0.97f, 0.97f, 0.96f};
-            k.finColor = {0.3f, 0.33f, 0.37f};
+            k.finColor = {0.19f, 0.21f, 0.24f};
             k.finTips = 0.25f;
             k.length = 3.9f;
             k.girth = 0.118f;
@@ -261,10 +261,10 @@ SharkLook sharkLook(int n) {
             break;
         case 3:  // tiger shark: olive-brown with dark bars, a blunt square snout
             k.species = "Tiger Shark";
-            k.bodyColor = {0.5f, 0.46f, 0.29f};
-            k.bellyColor = {0.9f, 0.87f, 0.73f};
-            k.finColor = {0.43f, 0.4f, 0.25f};
-            k.stripeColor = {0.24f, 0.22f, 0.13f};
+            k.bodyColor = {0.62f, 0.52f, 0.26f};  // warm olive-gold, the bars bold
+            k.bellyColor = {0.92f, 0.88f, 0.72f};
+            k.finColor = {0.52f, 0.44f, 0.22f};
+            k.stripeColor = {0.2f, 0.17f, 0.09f};
             k.stripes = 12;
             k.length = 3.4f;
             k.girth = 0.096f;
@@ -276,9 +276,9 @@ SharkLook sharkLook(int n) {
             break;
         default:  // hammerhead: dark blue-grey, the wide hammer, a tall sickle fin
             k.species = "Hammerhead";
-            k.bodyColor = {0.27f, 0.33f, 0.42f};
-            k.bellyColor = {0.86f, 0.88f, 0.9f};
-            k.finColor = {0.25f, 0.31f, 0.4f};
+            k.bodyColor = {0.44f, 0.48f, 0.56f};  // light steel, the hammer reads by its outline
+            k.bellyColor = {0.88f, 0.9f, 0.92f};
+            k.finColor = {0.38f, 0.42f, 0.5f};
             k.length = 3.6f;
             k.girth = 0.08f;
             k.snoutBluntness = 0.35f;
