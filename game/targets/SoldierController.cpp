@@ -46,9 +46,11 @@ void SoldierController::StartSoldier() {
 void SoldierController::onFrame() {
     invoke("StartFollowing", StartWithDelay);
     if (!agent || !agent->isActiveAndEnabled()) return;
+    // Read before the new request: a request just made has no path until the
+    // navigation's next update, and would read as endless.
+    const float left = agent->remainingDistance();
     if (!IsFixedPostion)
         if (engine::GameObject* target = mg_CurrentTargetObj.get()) agent->setDestination(target->transform().position());
-    const float left = agent->remainingDistance();
     if (!isMoving && left > static_cast<float>(stopDistance)) {
         isMoving = true;
         agent->setStopped(false);
