@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/LevelLayout.h"
+#include "content/models/BeachProps.h"
 #include "content/models/TargetModels.h"
 #include "game/targets/BoatHandler.h"
 #include "game/targets/BulletScript.h"
@@ -134,6 +135,8 @@ GameObject* makeMine(Engine& e, bool moored) {
     GameObject* ball = o.child("MineBody");
     ball->setTag("Bomb");
     ball->addComponent<engine::SphereCollider>(glm::vec3(0.f), 1.35f);
+    // A floating mine rides the swell, half out of the water.
+    if (!moored) ball->addComponent<FloatOnWater>().draft = 0.15f;
     o.addComponent<SeaMine>().mg_BlastEffect = o.child("Blast");
     return &o;
 }
