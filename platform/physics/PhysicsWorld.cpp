@@ -62,6 +62,10 @@ constexpr float kMinExtent = 1e-3f;
 // A solid pair that has begun holds while its volumes stay this close: a
 // resting contact hovers around distance 0 and would otherwise flicker.
 constexpr float kHoldDistance = 0.01f;
+// A solid pair begins once its volumes come this close. The solver can stop a
+// body it sees coming a hair short of the other (a shark sliding along a
+// fish hovered at a few micrometres), so a touch need not reach 0.
+constexpr float kTouchDistance = 1e-4f;
 
 btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -758,7 +762,7 @@ struct PhysicsWorld::Impl {
 
     // Finds the pair's record; a new one only for a point that touches.
     Pair* pairFor(std::uint64_t key, float depth, const btCollisionObject* o0, int i0, const btCollisionObject* o1, int i1) {
-        if (depth > 0) {  // only holds a pair that is already touching
+        if (depth > kTouchDistance) {  // only holds a pair that is already touching
             auto it = pairs.find(key);
             if (it == pairs.end() || !it->second.begun || it->second.trigger) return nullptr;
             return &it->second;

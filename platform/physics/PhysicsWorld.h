@@ -15,7 +15,7 @@
 // Events go to every enabled component of the volume's object, and of its
 // body's object when the volume sits on a child. A solid pair reports
 // onContactBegin on the first step its volumes touch (a contact point at
-// distance 0 or less), onContactStay on each later step while they stay
+// distance 0.1 mm or less: the solver may hold a body that short of what it hits), onContactStay on each later step while they stay
 // within 1 cm (resting contacts hover around 0; sleeping bodies still touch)
 // and onContactEnd once they part; a pair with a trigger reports
 // onTriggerEnter when they touch and onTriggerExit when they no longer do. Only pairs

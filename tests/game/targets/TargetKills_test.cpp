@@ -3,6 +3,12 @@
 // the last one completes the level (a boat 2 s after it was rammed).
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <glm/geometric.hpp>
+
+#include "game/targets/FishBehavior.h"
+#include "platform/nav/NavAgent.h"
 #include "tests/game/targets/TargetFixture.h"
 
 using apex::e_GamePlay;
@@ -73,4 +79,47 @@ TEST_F(TargetKills, ASecondKillOrAKillWithNoneLeftChangesNoCounter) {
             seconds(2.5);
             EXPECT_EQ(gm().m_GameState, e_Gamestate::GamePlay);
         }
+}
+
+TEST_F(TargetKills, SwimmingIntoEachKindMeetsItAsItsContactExpects) {
+    struct Case {
+        const char* templ;
+        float ahead, up;
+        std::function<bool(TargetKills&, const engine::ObjectRef&)> met;
+    } cases[] = {
+        {"Star", 6, 0.5f, [](TargetKills& t, const engine::ObjectRef&) { return t.level().mi_CurrentStars == 1; }},
+        {"Hunter", 6, -0.6f, [](TargetKills& t, const engine::ObjectRef&) { return t.level().mi_CurrentHunters == 1; }},
+        {"Boat_1", 8, 0, [](TargetKills& t, const engine::ObjectRef&) { return t.level().mi_CurrentBoats == 1; }},
+        {"FishSchool", 7, 0, [](TargetKills& t, const engine::ObjectRef&) { return t.level().mi_CurrentFish >= 1; }},
+        {"SeaMine", 6, 0,
+         [](TargetKills& t, const engine::ObjectRef& mine) {
+             return t.shark().mf_CurrentHeath < t.shark().mf_HealthVal && !mine->child("MineBody");
+         }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.templ);
+        play(e_GamePlay::Surface);
+        onlyLeft(TargetKind::People, 7);
+        level().mi_StarsCount = level().mi_HuntersCount = level().mi_BoatsCount = level().mi_FishCount = 1;
+        glm::vec3 ahead = shark().transform().forward();
+        ahead = glm::normalize(glm::vec3(ahead.x, 0, ahead.z));  // the level's start looks down a little
+        const glm::vec3 at = sharkPosition() + ahead * c.ahead + glm::vec3(0, c.up, 0);
+        engine::ObjectRef target(&spawn(c.templ, at, 180));
+        // Held still: a boat cruises as fast as the shark swims, a school roams.
+        if (auto* school = target->getComponent<apex::FishBehavior>()) {
+            school->setEnabled(false);
+            // One of its fish right in the shark's way.
+            const glm::vec3 fish = target->children().front()->transform().position();
+            target->transform().setPosition(at + (at - fish) * glm::vec3(1, 1, 0));
+        }
+        step();  // the boat takes its speed on its first frame
+        if (auto* agent = target->getComponent<engine::NavAgent>()) agent->speed = 0;
+        stick().pressAt(0, 1);
+        bool met = false;
+        for (int i = 0; i < 150 && !met; ++i) {
+            step();
+            met = c.met(*this, target);
+        }
+        EXPECT_TRUE(met);
+    }
 }
