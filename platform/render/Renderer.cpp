@@ -186,7 +186,7 @@ bool Renderer::Impl::init() {
                  std::string_view(name).find("softpipe") != std::string_view::npos)) {
         software = true;
         mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_TRIM_THRESHOLD, 24 << 20);  // enough for a frame's churn; the rest goes back to the system
     }
     if (!meshProgram.build("mesh", shaders::meshVertex().c_str(), shaders::meshFragment().c_str()) ||
         !skyProgram.build("sky", shaders::skyVertex().c_str(), shaders::skyFragment().c_str()) ||
