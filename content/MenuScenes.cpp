@@ -117,7 +117,7 @@ void levelPage(MenuKit& k, GameObject& canvas, MenuHandler& menu, LevelSelection
         c.addComponent<engine::Button>().addListener([ls, n] {
             if (LevelSelectionHandler* h = ls.get()) h->Select_Level(n);
         });
-        c.addComponent<UIButtonClickAnimation>();
+        c.addComponent<ButtonClickAnimation>();  // cards squash and stretch
         // Child order matters to the page: picture, number label, lock.
         auto& pic = k.panel("Picture", c, ui::kTop, {0, -90}, {cardW - 20, 145}, {0.4f, 0.42f, 0.5f, 1});
         pic.sprite = kLockedLevelPicture;
