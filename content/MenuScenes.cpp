@@ -200,7 +200,8 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
     k.button("Btn_Exit", main, {1, 0}, {-120, 70}, {190, 70}, "Leave", ui::kNavySolid, click("Btn_Exit"), 28, 0.38f);
     k.coinBadge(main, ui::kTopRight, {-150, -60});
     auto& highlight = main.addComponent<StoreBtnHighlight>();
-    highlight.mlist_Btns = {&store, &free};
+    // The faces pulse: the buttons themselves grow in and out with the page.
+    highlight.mlist_Btns = {store.child("Btn_Upgrade_Face"), free.child("Btn_FreeCash_Face")};
 
     // 1: settings.
     GameObject& settings = k.page("Page_Settings", canvas);
@@ -378,7 +379,7 @@ void buildUpgrade(engine::Engine& e) {
     // Buy waits until the first display step decides; play is the one that pulses.
     buy.setActive(!StaticVariables::IsSharkUnlocked(StaticVariables::mi_SelectedShark));
     auto& highlight = page.addComponent<StoreBtnHighlight>();
-    highlight.mlist_Btns = {&buy, &playBtn};
+    highlight.mlist_Btns = {buy.child("Btn_Buy_Face"), playBtn.child("Btn_Play_Face")};
 
     auto& warn = k.panel("mg_WarnPanel", page, ui::kTop, {0, -170}, {720, 60}, {0.55f, 0.12f, 0.1f, 0.88f});
     warn.raycastTarget = false;

@@ -202,6 +202,13 @@ TEST_F(PlayerRoute, SoundSwitchesFollowTheStoreAndMusicOffStopsEverySource) {
     EXPECT_TRUE(sm->Sound_Menu->isPlaying());
     click("Btn_Settings");
     run("wait 0.5");
+    // Two quick presses flip the switch twice; the labels follow each 0.1 s later.
+    click("Btn_Sound");
+    click("Btn_Sound");
+    EXPECT_EQ(game.store().getInt("SC_Sound", -1), 0);
+    run("wait 0.15");
+    EXPECT_EQ(game.store().getInt("SoundOn", -1), 0);
+    EXPECT_EQ(state()["MenuHandler"]["Text_SoundOff"], true);
     click("Btn_Music");
     run("wait 0.2");
     EXPECT_EQ(game.store().getInt("MusicOn", -1), 0);
