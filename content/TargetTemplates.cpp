@@ -40,14 +40,16 @@ GameObject* makeHunter(Engine& e) {
     auto& o = e.createObject("Hunter");
     o.setTag("Hunter");
     // Sharks find hunters through a trigger; from the boots to the cap.
-    o.addComponent<engine::CapsuleCollider>(glm::vec3(0, 1.15f, 0), 0.7f, 2.4f, engine::CapsuleAxis::Y).setTrigger(true);
+    const float H = kHunterHeight;
+    o.addComponent<engine::CapsuleCollider>(glm::vec3(0, 0.5f * H, 0), 0.3f * H, 1.05f * H, engine::CapsuleAxis::Y)
+        .setTrigger(true);
     o.addComponent<engine::Animator>();
     buildHunterModel(e, o, nextVariant<HunterBehavior>(e));
     auto& hunter = o.addComponent<HunterBehavior>();
     // Where the muzzle is when he aims; a node of its own, so where shots
     // start does not hang on how (or whether) the rig poses the arms.
     auto& muzzle = e.createObject("BulletPos", &o);
-    muzzle.transform().setLocalPosition({0.32f, 1.83f, 1.9f});
+    muzzle.transform().setLocalPosition(glm::vec3(0.14f, 0.8f, 0.83f) * H);
     hunter.mt_BulletPos = &muzzle;
     hunter.mg_MuzzleFlash = o.findDescendant("MuzzleFlash");
     auto& shot = e.createObject("Sound_Shot", &o).addComponent<engine::AudioSource>();
@@ -75,7 +77,9 @@ GameObject* makeDiver(Engine& e) {
     body.setFreezeRotation(true);
     body.friction = 0;
     // Lying level in the water, head forward: a capsule along his length.
-    o.addComponent<engine::CapsuleCollider>(glm::vec3(0, -0.05f, 0.1f), 0.55f, 2.6f, engine::CapsuleAxis::Z).setTrigger(true);
+    const float H = kDiverHeight;
+    o.addComponent<engine::CapsuleCollider>(glm::vec3(0, -0.02f * H, 0.05f * H), 0.25f * H, 1.2f * H, engine::CapsuleAxis::Z)
+        .setTrigger(true);
     o.addComponent<engine::Animator>();
     buildDiverModel(e, o, nextVariant<ScubaDiver>(e));
     auto& diver = o.addComponent<ScubaDiver>();

@@ -126,7 +126,7 @@ void buildHunterModel(Engine& e, GameObject& root, int variant) {
     Engine::BuildScope scope(e);
     PersonLook look;
     look.variant = variant;
-    look.height = 2.3f;
+    look.height = kHunterHeight;
     look.build = 1.08f;
     look.skin = variant % 2 ? glm::vec3(0.72f, 0.52f, 0.36f) : glm::vec3(0.92f, 0.72f, 0.58f);
     look.shirt = kDangerOrange;                    // a hunter's blaze-orange vest
@@ -203,7 +203,7 @@ void buildDiverModel(Engine& e, GameObject& root, int variant) {
     const glm::vec3 skin{0.9f, 0.7f, 0.56f};
     PersonLook look;
     look.variant = variant;
-    look.height = 2.2f;
+    look.height = kDiverHeight;
     look.skin = suit;  // a full wetsuit; the face and hands get their skin back below
     look.shirt = suit;
     look.shorts = suit;

@@ -27,6 +27,10 @@ namespace apex {
 PersonPose hunterPose(int state, float cycleTime, float height);
 PersonPose diverPose(int state, float cycleTime, float height);
 
+// Drawn as large as the people on the beach.
+inline constexpr float kHunterHeight = 1.8f * kPersonShowScale;
+inline constexpr float kDiverHeight = 1.75f * kPersonShowScale;
+
 void buildHunterModel(engine::Engine& engine, engine::GameObject& root, int variant);
 void buildDiverModel(engine::Engine& engine, engine::GameObject& root, int variant);
 // kind 1: a white speedboat with an outboard; 2: a blue fishing boat with a cabin.
