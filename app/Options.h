@@ -19,6 +19,7 @@ struct Options {
     std::string screenshot;  // write this PNG after `at` seconds of game time, then quit
     float at = 0;
     e_GameMode mode = e_GameMode::Career;
+    int width = 0, height = 0;  // window or off-screen picture in pixels; 0: 1280 x 720
     bool verbose = false;    // every diagnostic line on standard output, in a window too
     bool help = false;
 };

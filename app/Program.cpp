@@ -93,6 +93,8 @@ int runProgram(int argc, char** argv) {
     engine.setOnline(options.online);
     engine.setDebugInput(options.debugKeys);
 
+    if (options.width > 0) engine.screen().width = options.width;
+    if (options.height > 0) engine.screen().height = options.height;
     auto backend = installSystems(engine, options);
     // Navigation meshes built once are kept beside the save for later runs.
     if (auto* nav = engine::Navigation::of(engine)) nav->setCacheFolder(dir / "navmesh");

@@ -154,7 +154,8 @@ LevelInfo& buildLevel(engine::Engine& e, const LevelLayout& L, std::string_view 
 
 GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     GameObject& canvasObj = e.createObject("GameCanvas");
-    canvasObj.addComponent<engine::Canvas>();
+    // Scaled by the height: on a wide phone (2400 x 1080) the HUD keeps to the screen's top and bottom.
+    canvasObj.addComponent<engine::Canvas>().matchWidthOrHeight = 1.f;
     auto& ui = canvasObj.addComponent<InGameUIHandler>();
     auto& popups = canvasObj.addComponent<Text_Effect>();
     auto& fade = canvasObj.addComponent<FadeInOut>();
