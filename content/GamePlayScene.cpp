@@ -8,6 +8,7 @@
 #include "content/LevelLayout.h"
 #include "content/TargetTemplates.h"
 #include "content/models/Icons.h"
+#include "content/models/SharkModel.h"
 #include "content/MenuKit.h"
 #include "game/core/CreateObjs.h"
 #include "game/core/FadeInOut.h"
@@ -372,6 +373,14 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared
     gm.WaterBubbles = effect(e, effects, "WaterBubbles");
     gm.StartEffect = effect(e, effects, "StartEffect");
     gm.RippleEffect = effect(e, effects, "RippleEffect");
+    for (engine::ParticleEffect* fx : {gm.WaterSplash.get(), gm.BloodSplash.get()}) {
+        PlayAtTarget::styleSplash(*fx, fx == gm.BloodSplash.get());
+        engine::Ref<GameManager> manager = &gm;
+        fx->gameObject().addComponent<PlayAtTarget>().target = [manager]() -> GameObject* {
+            GameManager* m = manager.get();
+            return m ? m->mg_CurrentShark.get() : nullptr;
+        };
+    }
     gm.mlist_Levels.resize(static_cast<std::size_t>(StaticVariables::mi_TotalLevelsC));
     gm.mt_LevelPos.resize(static_cast<std::size_t>(StaticVariables::mi_TotalLevelsC));
     gm.Is_Test = settings.isTest;

@@ -667,4 +667,27 @@ void SharkRig::animateEffects(float dt) {
     }
 }
 
+void PlayAtTarget::onFrame() {
+    auto* fx = gameObject().getComponent<engine::ParticleEffect>();
+    if (!fx || fx->playCount() == seen_) return;
+    seen_ = fx->playCount();
+    GameObject* t = target ? target() : nullptr;
+    if (!t) return;
+    glm::vec3 at = t->transform().position();
+    if (auto* sea = engine::WaterSurface::find(engine()); sea && std::abs(at.y - sea->level()) < 3.f)
+        at.y = sea->heightAt(at.x, at.z, engine().time().time());
+    transform().setPosition(at);
+}
+
+void PlayAtTarget::styleSplash(engine::ParticleEffect& fx, bool blood) {
+    fx.duration = 0.35f;
+    fx.startColor = blood ? glm::vec4(0.72f, 0.04f, 0.03f, 0.9f) : glm::vec4(0.95f, 0.98f, 1.f, 0.85f);
+    fx.startSize = blood ? 0.45f : 0.55f;
+    fx.startSpeed = blood ? 3.f : 5.f;
+    fx.startLifetime = 0.9f;
+    fx.emissionRate = 110.f;
+    fx.maxParticles = 40;
+    fx.gravity = {0, -9.f, 0};
+}
+
 }  // namespace apex

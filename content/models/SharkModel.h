@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The looks of the player's sharks: four species built from procedural
 // meshes, and the rig that moves their tail, jaw and body from the root's
 // Animator ("Vertical" 0..1 swim effort, triggers "Jump" and "TakeHit").
@@ -16,6 +17,7 @@
 #include "platform/core/Engine.h"
 
 namespace engine {
+class ParticleEffect;
 class Animator;
 class GameObject;
 }  // namespace engine
@@ -91,6 +93,19 @@ private:
     bool bloodShown_ = false, waterShown_ = false;
     bool airborne_ = false;
     engine::ObjectRef splash_;
+};
+
+// Each time the effect on its object starts, moves the object to the water
+// line under `target` (the player's shark): the level's splashes happen where
+// the shark is, not where the effect was made. Looks: white water or blood.
+class PlayAtTarget : public engine::Component {
+public:
+    std::function<engine::GameObject*()> target;
+    void onFrame() override;
+    static void styleSplash(engine::ParticleEffect& fx, bool blood);
+
+private:
+    int seen_ = 0;
 };
 
 }  // namespace apex
