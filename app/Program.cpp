@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "app/Systems.h"
 #include "content/Game.h"
+#include "game/core/SaveNotice.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -38,9 +39,19 @@ void catchStopSignals() {
     sigaction(SIGTERM, &sa, nullptr);
 }
 
-int stoppedCode() {
-    std::fprintf(stderr, "apextide: stopped by signal %d\n", static_cast<int>(stopSignal));
-    return 128 + stopSignal;
+// The exit code once the run is over: a stop signal's, else a run whose
+// saves failed ends with 3 and says so, whatever the script did.
+int finish(int code, const engine::KeyValueStore& store) {
+    if (const int failed = store.failedWrites(); failed > 0) {
+        std::fprintf(stderr, "apextide: %d save%s failed in this run: the last progress may not have been kept\n",
+                     failed, failed == 1 ? "" : "s");
+        if (code == 0) code = 3;
+    }
+    if (stopSignal) {
+        std::fprintf(stderr, "apextide: stopped by signal %d\n", static_cast<int>(stopSignal));
+        code = 128 + stopSignal;
+    }
+    return code;
 }
 
 }  // namespace
@@ -99,6 +110,7 @@ int runProgram(int argc, char** argv) {
     // Navigation meshes built once are kept beside the save for later runs.
     if (auto* nav = engine::Navigation::of(engine)) nav->setCacheFolder(dir / "navmesh");
     registerGame(engine, options.levelsDir);
+    createSaveNotice(engine);
     StaticVariables::m_GameMode = options.mode;
 
     std::string first = options.scene.empty() ? firstSceneName(engine) : options.scene;
@@ -125,8 +137,7 @@ int runProgram(int argc, char** argv) {
         Driver driver(engine, options.fps, std::move(hooks));
         int code = 0;
         if (!options.script.empty()) code = options.script == "-" ? driver.run(std::cin) : driver.run(scriptFile);
-        if (stopSignal) return stoppedCode();
-        if (code == 0 && !options.screenshot.empty()) {
+        if (code == 0 && !stopSignal && !options.screenshot.empty()) {
             while (engine.time().time() < options.at && !engine.quitRequested() && !stopSignal) engine.runFrame(dt);
             std::string failure = backend->screenshot(options.screenshot);
             if (!failure.empty()) {
@@ -134,7 +145,7 @@ int runProgram(int argc, char** argv) {
                 code = 1;
             }
         }
-        return stopSignal ? stoppedCode() : code;
+        return finish(code, *store);
     }
 
     engine::log::notice("Apex Tide: steer with the arrow keys, WASD, a gamepad or the on-screen stick; Space jumps, "
@@ -154,7 +165,7 @@ int runProgram(int argc, char** argv) {
             break;
         }
     }
-    return stopSignal ? stoppedCode() : 0;
+    return finish(0, *store);
 }
 
 }  // namespace apex

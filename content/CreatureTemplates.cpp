@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/CoreTemplates.h"
 #include "content/models/PersonModel.h"
 #include "content/models/SharkModel.h"
 #include "game/shark/SharkControlls_New.h"
@@ -118,6 +119,8 @@ engine::GameObject* makePerson(engine::Engine& e, bool female, int n) {
 void registerCreatureTemplates(engine::Engine& engine) {
     for (int n = 1; n <= kSharkCount; ++n)
         engine.registerTemplate("PlayerShark_" + std::to_string(n), [n](engine::Engine& e) { return makeShark(e, n); });
+    // The placeholders past the real sharks have no controller: not playable.
+    for (int n = kSharkCount + 1; n <= kPlaceholderSharks; ++n) registerPlaceholderShark(engine, n, false);
     registerPeopleTemplates(engine);
 }
 

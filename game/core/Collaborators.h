@@ -52,6 +52,8 @@ public:
     virtual float currentHealth() const = 0;
     virtual void setCurrentHealth(float health) = 0;
     virtual void jump() = 0;
+    // False for a stand-in the player cannot steer: such a shark is not played.
+    virtual bool playerControlled() const { return true; }
 };
 
 }  // namespace apex

@@ -64,21 +64,40 @@ int GameManager::chooseShark() {
     return 1;
 }
 
-void GameManager::placeShark(int shark, const glm::vec3& position, const glm::quat& rotation) {
-    if (engine::Camera* cam = engine::Camera::main(engine())) cam->transform().setRotation(rotation);
-    if (shark <= 0) return;
+// The shark object with a controller the player steers, or null (and the
+// object gone again) when the template makes none.
+engine::GameObject* GameManager::spawnShark(int shark, const glm::vec3& position, const glm::quat& rotation) {
     engine::GameObject* o = engine().instantiate("PlayerShark_" + std::to_string(shark), position);
-    if (!o) return;
+    if (!o) return nullptr;
+    PlayerShark* controller = nullptr;
+    for (auto& c : o->components())
+        if (!c->removed())
+            if (auto* p = dynamic_cast<PlayerShark*>(c.get()); p && !controller) controller = p;
+    if (!controller || !controller->playerControlled()) {
+        o->setActive(false);
+        engine().destroy(*o);
+        return nullptr;
+    }
     o->transform().setRotation(rotation);
     o->setActive(true);
     mg_CurrentShark = o;
+    scr_SharkControlls = dynamic_cast<engine::Component*>(controller);
+    return o;
+}
+
+// The follow camera and the minimap pick the shark up from mg_CurrentShark.
+void GameManager::placeShark(int shark, const glm::vec3& position, const glm::quat& rotation) {
+    if (engine::Camera* cam = engine::Camera::main(engine())) cam->transform().setRotation(rotation);
+    if (shark <= 0) return;
     scr_SharkControlls = {};
-    for (auto& c : o->components())
-        if (!c->removed() && dynamic_cast<PlayerShark*>(c.get())) {
-            scr_SharkControlls = c.get();
-            break;
-        }
-    // The follow camera and the minimap pick the shark up from mg_CurrentShark.
+    if (spawnShark(shark, position, rotation)) return;
+    // A template name that exists but makes no steerable shark is no playable shark.
+    if (shark != 1) {
+        engine::log::error("---- The saved shark " + std::to_string(shark) + " is not a playable shark: playing shark 1");
+        StaticVariables::mi_SelectedShark = 1;
+        if (spawnShark(1, position, rotation)) return;
+    }
+    engine::log::error("---- Shark 1 is not a playable shark: playing without a shark");
 }
 
 void GameManager::onCreate() {
@@ -142,6 +161,9 @@ void GameManager::onFirstFrame() {
 void GameManager::onFrame() {
     // Developer keys: force a revive by time (T) or by health (H).
     if (!engine().debugInput()) return;
+    // Only while the level is being played: after the outcome page it would
+    // put the state back to GamePlay under the page.
+    if (m_GameState != e_Gamestate::GamePlay && m_GameState != e_Gamestate::Revive) return;
     auto& in = engine().input();
     if (in.keyDown(engine::Key::T)) {
         _isTimeBasedLF = true;

@@ -62,6 +62,7 @@ private:
     int chooseLevel();
     int chooseShark();
     void placeShark(int shark, const glm::vec3& position, const glm::quat& rotation);
+    engine::GameObject* spawnShark(int shark, const glm::vec3& position, const glm::quat& rotation);
     engine::Sequence Splash(float delay);
 };
 

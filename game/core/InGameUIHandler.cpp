@@ -264,12 +264,16 @@ void InGameUIHandler::Show_LCProperties() {
     if (lcPaid_) return;
     lcPaid_ = true;
     const int current = StaticVariables::mi_CurrentLevel;
+    // The unlock and the reward are one save: a run stopped between them
+    // must not leave the next level open and the reward unpaid.
+    StoredInt* counter = nullptr;
+    int totalLevels = 0;
     if (StaticVariables::m_GameMode == e_GameMode::Career) {
-        const int unlocked = StaticVariables::mi_UnlockedLevelsCr;
-        if (unlocked < StaticVariables::mi_TotalLevelsC && current == unlocked) StaticVariables::mi_UnlockedLevelsCr = unlocked + 1;
+        counter = &StaticVariables::mi_UnlockedLevelsCr;
+        totalLevels = StaticVariables::mi_TotalLevelsC;
     } else if (StaticVariables::m_GameMode == e_GameMode::TimerAttack) {
-        const int unlocked = StaticVariables::mi_UnlockedLevelsTa;
-        if (unlocked < StaticVariables::mi_TotalLevelsT && current == unlocked) StaticVariables::mi_UnlockedLevelsTa = unlocked + 1;
+        counter = &StaticVariables::mi_UnlockedLevelsTa;
+        totalLevels = StaticVariables::mi_TotalLevelsT;
     }
     TimerHandler* timer = TimerHandler::_instance;
     const float t = timer ? timer->TimeInSec : 0.f;
@@ -289,8 +293,16 @@ void InGameUIHandler::Show_LCProperties() {
     mi_TimerReward = timeReward;
     mi_DamageReward = damage;
     mi_TotalReward = total;
-    StaticVariables::AddTotalCoins(total);
-    paidReward_ = total;
+    const bool saved = StaticVariables::SaveTogether([&] {
+        if (counter) {
+            const int unlocked = *counter;
+            if (unlocked < totalLevels && current == unlocked && !counter->set(unlocked + 1)) return false;
+        }
+        return StaticVariables::AddTotalCoins(total);
+    });
+    if (!saved) engine::log::error("---- The level's reward and unlock could not be saved");
+    // Doubling pays what was paid: nothing when the save did not go through.
+    paidReward_ = saved ? total : 0;
     setActive(mg_DoubleCoinsLC, true);
     engine::log::info("<color=cyan>---- Total Reward ::::" + std::to_string(total) + "</color>");
     countUp("IncLvlScore", levelReward, 0.5f, 0.f);

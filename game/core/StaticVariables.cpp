@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <set>
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
@@ -24,6 +26,17 @@ engine::KeyValueStore* openStore(const std::string& key, bool writing) {
         }
     }
     return store;
+}
+
+// A value put right is logged once per key and run; a save that keeps
+// failing must not fill the log with the same line.
+std::set<std::string>& toldKeys() {
+    static std::set<std::string> told;
+    return told;
+}
+
+void toldOnce(const std::string& key, const std::string& text) {
+    if (toldKeys().insert(key).second) engine::log::error(text);
 }
 
 }  // namespace
@@ -47,28 +60,66 @@ const char* gamePlayName(e_GamePlay p) {
 
 int StoredInt::get() const {
     engine::KeyValueStore* s = openStore(*key_, false);
-    return s ? s->getInt(*key_, fallback_) : fallback_;
+    const int value = s ? s->getInt(*key_, fallback_) : fallback_;
+    if (!ranged_) return value;
+    const int hi = hiRef_ ? *hiRef_ : hi_;
+    if (value >= lo_ && value <= hi) return value;
+    const int fixed = std::clamp(value, lo_, std::max(lo_, hi));
+    toldOnce(*key_, "---- The saved " + *key_ + " " + std::to_string(value) + " is outside " + std::to_string(lo_) +
+                        ".." + std::to_string(hi) + ": using " + std::to_string(fixed));
+    if (s) s->setInt(*key_, fixed);
+    return fixed;
 }
 
-void StoredInt::set(int value) const {
-    if (engine::KeyValueStore* s = openStore(*key_, true)) s->setInt(*key_, value);
+bool StoredInt::set(int value) const {
+    engine::KeyValueStore* s = openStore(*key_, true);
+    return s && s->setInt(*key_, value);
 }
 
 std::string StoredString::get() const {
     engine::KeyValueStore* s = openStore(*key_, false);
-    return s ? s->getString(*key_, fallback_) : std::string(fallback_);
+    std::string value = s ? s->getString(*key_, fallback_) : std::string(fallback_);
+    if (!repair_ || !s) return value;
+    const std::string before = value;
+    if (repair_(value)) {
+        toldOnce(*key_, "---- The saved " + *key_ + " '" + before + "' is not valid: using '" + value + "'");
+        s->setString(*key_, value);
+    }
+    return value;
 }
 
-void StoredString::set(const std::string& value) const {
-    if (engine::KeyValueStore* s = openStore(*key_, true)) s->setString(*key_, value);
+bool StoredString::set(const std::string& value) const {
+    engine::KeyValueStore* s = openStore(*key_, true);
+    return s && s->setString(*key_, value);
 }
 
-void StaticVariables::AddTotalCoins(int amount) {
+bool StaticVariables::RepairOwnedSharks(std::string& owned) {
+    std::string fixed = owned.substr(0, std::min<std::size_t>(owned.size(), kSharkSlots));
+    fixed.resize(kSharkSlots, '0');
+    for (char& c : fixed)
+        if (c != '0' && c != '1') c = '0';
+    fixed[0] = '1';  // the first shark is always the player's
+    if (fixed == owned) return false;
+    owned = std::move(fixed);
+    return true;
+}
+
+bool StaticVariables::AddTotalCoins(int amount) {
     const std::int64_t sum = static_cast<std::int64_t>(mi_TotalCoins.get()) + amount;
-    const std::int64_t lo = std::numeric_limits<std::int32_t>::min();
     const std::int64_t hi = std::numeric_limits<std::int32_t>::max();
     if (sum > hi) engine::log::info("---- Coins are at the most a balance can hold");
-    mi_TotalCoins = static_cast<int>(std::clamp(sum, lo, hi));
+    return mi_TotalCoins.set(static_cast<int>(std::clamp<std::int64_t>(sum, 0, hi)));
+}
+
+bool StaticVariables::SaveTogether(const std::function<bool()>& writes) {
+    engine::KeyValueStore* store = engine::Engine::exists() ? engine::Engine::current().store() : nullptr;
+    return store ? store->writeTogether(writes) : writes();
+}
+
+bool StaticVariables::BuyShark(int sharkNumber, int price) {
+    if (sharkNumber < 1 || sharkNumber > kSharkSlots || price < 0) return false;
+    if (IsSharkUnlocked(sharkNumber) || mi_TotalCoins.get() < price) return false;
+    return SaveTogether([&] { return AddTotalCoins(-price) && SetSharkUnlocked(sharkNumber, true); });
 }
 
 bool StaticVariables::IsSharkUnlocked(int sharkNumber) {
@@ -78,15 +129,14 @@ bool StaticVariables::IsSharkUnlocked(int sharkNumber) {
     return at < owned.size() && owned[at] == '1';
 }
 
-void StaticVariables::SetSharkUnlocked(int sharkNumber, bool owned) {
-    if (sharkNumber < 1 || sharkNumber > kSharkSlots) {
-        engine::log::error("there is no shark number " + std::to_string(sharkNumber) + " to own");
-        return;
-    }
+bool StaticVariables::SetSharkUnlocked(int sharkNumber, bool owned) {
+    if (!APEX_CHECK(sharkNumber >= 1 && sharkNumber <= kSharkSlots,
+                    "there is no shark number " + std::to_string(sharkNumber) + " to own"))
+        return false;
     std::string s = strUnlockedSharks.get();
     if (s.size() < static_cast<std::size_t>(kSharkSlots)) s.resize(kSharkSlots, '0');
     s[static_cast<std::size_t>(sharkNumber - 1)] = owned ? '1' : '0';
-    strUnlockedSharks = s;
+    return strUnlockedSharks.set(s);
 }
 
 void StaticVariables::writeProfile(engine::StateWriter& w) {
@@ -108,6 +158,7 @@ void StaticVariables::writeProfile(engine::StateWriter& w) {
 }
 
 void StaticVariables::ResetInMemory() {
+    toldKeys().clear();
     m_GameMode = e_GameMode::Career;
     m_GamePlay = e_GamePlay::Surface;
     _sSceneToLoad = "0_Menu";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -57,10 +58,7 @@ void GameObject::activationChanged(bool nowActive) {
 void GameObject::setParent(GameObject* parent, bool keepWorld) {
     if (parent == parent_ || parent == this) return;
     for (GameObject* p = parent; p; p = p->parent_)
-        if (p == this) {
-            log::error("setParent: " + name_ + " cannot become a child of its own descendant");
-            return;
-        }
+        if (!APEX_CHECK(p != this, "setParent: " + name_ + " cannot become a child of its own descendant")) return;
     glm::vec3 pos = transform_.position();
     glm::quat rot = transform_.rotation();
     glm::vec3 scale = transform_.lossyScale();

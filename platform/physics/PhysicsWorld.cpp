@@ -15,6 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
@@ -1201,10 +1202,8 @@ void PhysicsWorld::addBody(RigidBody& rb) {
     if (rb.world_) return;
     Impl& w = *impl_;
     GameObject* o = &rb.gameObject();
-    if (w.bodyByObject.count(o)) {
-        log::error("\"" + o->name() + "\" has two RigidBody components; the second one does nothing");
+    if (!APEX_CHECK(!w.bodyByObject.count(o), "\"" + o->name() + "\" has two RigidBody components; the second one does nothing"))
         return;
-    }
     auto b = std::make_unique<PhysicsBody>();
     b->rigid = &rb;
     b->object = o;

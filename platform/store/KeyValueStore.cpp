@@ -235,32 +235,32 @@ public:
         return std::string(fallback);
     }
 
-    void setInt(std::string_view key, int value) override {
+    bool setInt(std::string_view key, int value) override {
         sqlite3_stmt* s = c_.upsert;
         ResetOnExit reset(s);
         bindKey(s, key);
         sqlite3_bind_int(s, 2, kTypeInt);
         sqlite3_bind_int(s, 3, value);
-        finish(s, "save", key);
+        return finish(s, "save", key);
     }
 
-    void setFloat(std::string_view key, float value) override {
+    bool setFloat(std::string_view key, float value) override {
         sqlite3_stmt* s = c_.upsert;
         ResetOnExit reset(s);
         bindKey(s, key);
         sqlite3_bind_int(s, 2, kTypeFloat);
         // SQLite keeps NaN as NULL; reading a float row back turns NULL into NaN.
         sqlite3_bind_double(s, 3, static_cast<double>(value));
-        finish(s, "save", key);
+        return finish(s, "save", key);
     }
 
-    void setString(std::string_view key, std::string_view value) override {
+    bool setString(std::string_view key, std::string_view value) override {
         sqlite3_stmt* s = c_.upsert;
         ResetOnExit reset(s);
         bindKey(s, key);
         sqlite3_bind_int(s, 2, kTypeString);
         sqlite3_bind_text64(s, 3, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
-        finish(s, "save", key);
+        return finish(s, "save", key);
     }
 
     bool hasKey(std::string_view key) override {
@@ -273,20 +273,51 @@ public:
         return false;
     }
 
-    void deleteKey(std::string_view key) override {
+    bool deleteKey(std::string_view key) override {
         sqlite3_stmt* s = c_.remove;
         ResetOnExit reset(s);
         bindKey(s, key);
-        finish(s, "delete", key);
         warned_.erase(std::string(key));
+        return finish(s, "delete", key);
     }
 
-    void deleteAll() override {
+    bool deleteAll() override {
         sqlite3_stmt* s = c_.removeAll;
         ResetOnExit reset(s);
-        if (sqlite3_step(s) != SQLITE_DONE) log::error("could not delete every saved key: " + c_.message());
         warned_.clear();
+        if (sqlite3_step(s) == SQLITE_DONE) return true;
+        log::error("could not delete every saved key: " + c_.message());
+        return failed();
     }
+
+    bool writeTogether(const std::function<bool()>& writes) override {
+        if (inTransaction_) {
+            const int before = failures_;
+            const bool ok = writes();
+            return ok && failures_ == before;
+        }
+        if (sqlite3_exec(c_.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            log::error("could not start saving: " + c_.message());
+            return failed();
+        }
+        inTransaction_ = true;
+        const int before = failures_;
+        const bool ok = writes();
+        inTransaction_ = false;
+        const bool writeFailed = failures_ != before;
+        if (ok && !writeFailed) {
+            if (sqlite3_exec(c_.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+            log::error("could not save: " + c_.message() + "; nothing of it was kept");
+            ++failures_;
+        } else if (writeFailed) {
+            log::error("a save did not go through: nothing of it was kept");
+        }
+        // A body that gives up on its own is no failure of the store.
+        sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+
+    int failedWrites() const override { return failures_; }
 
     std::vector<std::pair<std::string, Stored>> all() override {
         std::vector<std::pair<std::string, Stored>> out;
@@ -315,8 +346,15 @@ private:
         log::error("could not " + std::string(what) + " the saved key '" + std::string(key) + "': " + c_.message());
     }
 
-    void finish(sqlite3_stmt* s, const char* what, std::string_view key) {
-        if (sqlite3_step(s) != SQLITE_DONE) report(what, key);
+    bool failed() {
+        ++failures_;
+        return false;
+    }
+
+    bool finish(sqlite3_stmt* s, const char* what, std::string_view key) {
+        if (sqlite3_step(s) == SQLITE_DONE) return true;
+        report(what, key);
+        return failed();
     }
 
     bool read(std::string_view key, Stored& out) {
@@ -363,6 +401,8 @@ private:
     fs::path file_;
     Connection c_;
     std::set<std::string, std::less<>> warned_;
+    int failures_ = 0;
+    bool inTransaction_ = false;
 };
 
 void fail(std::string* error, const std::string& text) {

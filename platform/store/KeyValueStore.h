@@ -3,6 +3,7 @@
 // string keys, on SQLite. Every set is written through at once and is seen by
 // the next get.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,12 +29,23 @@ public:
     virtual int getInt(std::string_view key, int fallback = 0) = 0;
     virtual float getFloat(std::string_view key, float fallback = 0) = 0;
     virtual std::string getString(std::string_view key, std::string_view fallback = "") = 0;
-    virtual void setInt(std::string_view key, int value) = 0;
-    virtual void setFloat(std::string_view key, float value) = 0;
-    virtual void setString(std::string_view key, std::string_view value) = 0;
+    // Writes return false when the value could not be saved (a full disk, a
+    // file that cannot be written); the reason is logged and counted.
+    virtual bool setInt(std::string_view key, int value) = 0;
+    virtual bool setFloat(std::string_view key, float value) = 0;
+    virtual bool setString(std::string_view key, std::string_view value) = 0;
     virtual bool hasKey(std::string_view key) = 0;
-    virtual void deleteKey(std::string_view key) = 0;
-    virtual void deleteAll() = 0;
+    virtual bool deleteKey(std::string_view key) = 0;
+    virtual bool deleteAll() = 0;
+
+    // Runs `writes` as one transaction: every write inside is kept, or, when
+    // one fails or `writes` returns false, none is (and false comes back; only
+    // a failed write counts as a failure).
+    // Reads inside see the writes made so far. Nested calls join the outer one.
+    virtual bool writeTogether(const std::function<bool()>& writes) = 0;
+
+    // How many writes (or transactions) failed since the store was opened.
+    virtual int failedWrites() const = 0;
     // Every key and value, ordered by key.
     virtual std::vector<std::pair<std::string, Stored>> all() = 0;
     virtual std::filesystem::path file() const = 0;

@@ -99,3 +99,21 @@ TEST_F(CoreFlow, CompleteOneLevelThenFailOneByTimeAfterARevive) {
     EXPECT_EQ(log.count("<color=magenta>---- STATE :::: LC</color>"), 1);
     EXPECT_EQ(log.count("<color=magenta>---- STATE :::: LF</color>"), 1);
 }
+
+TEST_F(CoreFlow, DeveloperKeysDoNotReopenAnEndedLevel) {
+    run("store set-int SelectedLevelA 1\nscene GamePlay_Surface\nframes 1\nclick Btn_Help\n");
+    for (int i = 0; i < 7; ++i) run("touch #Character\nframes 2\n");
+    run("wait 3.5\nkey h tap\nframes 2\nkey t tap\nframes 2\n");
+    EXPECT_EQ(state()["GameManager"]["m_GameState"], "LC");
+}
+
+TEST_F(CoreFlow, ASavedSharkWithNoControllerPlaysSharkOne) {
+    for (int saved : {5, 6}) {
+        run("store set-int SelectedSharkA " + std::to_string(saved) + "\nscene GamePlay_Surface\nframes 1\n");
+        auto s = state();
+        EXPECT_EQ(s["GameManager"]["shark"], "PlayerShark_1") << saved;
+        EXPECT_TRUE(s.contains("SharkControlls_New"));
+        EXPECT_EQ(s["StaticVariables"]["mi_SelectedShark"], 1);
+        EXPECT_TRUE(log.contains("---- The saved shark " + std::to_string(saved) + " is not a playable shark: playing shark 1"));
+    }
+}

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/RunProgram.h"
+#include "tests/support/BlockedSave.h"
 #include "tests/support/TempDir.h"
 
 using testing_support::runGame;
@@ -105,4 +106,14 @@ TEST(DriverProgram, FpsSetsTheFrameLength) {
     auto state = nlohmann::json::parse(r.lastLine("state"));
     EXPECT_EQ(state["frame"], 20);
     EXPECT_NEAR(state["time"].get<double>(), 1.0, 1e-4);
+}
+
+TEST(DriverProgram, ARunWhoseSavesFailedEndsWithCodeThreeAndSaysSo) {
+    TempDir data;
+    ASSERT_TRUE(testing_support::blockWrites(data.path(), "Blocked%"));
+    auto r = runGame("--headless --script - --scene Demo --data-dir " + data.str(),
+                     "store set-int Blocked 1\nstore set-int Kept 2\nstore set-str BlockedToo x\ndump store\n");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("apextide: 2 saves failed in this run"), std::string::npos) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.lastLine("store"))["Kept"], 2);
 }

@@ -9,6 +9,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/StateWriter.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/core/Log.h"
+#include "tests/support/BlockedSave.h"
 #include "tests/support/TempDir.h"
 
 using apex::StaticVariables;
@@ -99,7 +101,8 @@ TEST_F(CoreProfile, CoinsSaturateInsteadOfWrapping) {
         {INT_MAX - 10, 100, INT_MAX},
         {INT_MAX, INT_MAX, INT_MAX},
         {100, -30, 70},
-        {INT_MIN + 5, -100, INT_MIN},
+        {50, -100, 0},            // a balance is never negative
+        {INT_MIN + 5, -100, 0},
     };
     for (auto& c : cases) {
         StaticVariables::mi_TotalCoins = c.start;
@@ -118,7 +121,7 @@ TEST_F(CoreProfile, ShortOwnedSharksStringReadsMissingSharksAsNotOwned) {
 
     StaticVariables::SetSharkUnlocked(5, true);  // pads to the full length first
     EXPECT_EQ(StaticVariables::strUnlockedSharks.get(), "10101000000000000000");
-    StaticVariables::SetSharkUnlocked(21, true);  // no such slot: refused, nothing written
+    EXPECT_DEBUG_DEATH(StaticVariables::SetSharkUnlocked(21, true), "no shark number 21");  // nothing written
     EXPECT_EQ(StaticVariables::strUnlockedSharks.get(), "10101000000000000000");
 }
 
@@ -135,4 +138,66 @@ TEST_F(CoreProfile, StateListsEveryPropertyAndMember) {
         EXPECT_TRUE(j.contains(field)) << field;
     EXPECT_EQ(j["mi_TotalCoins"], 9);
     EXPECT_EQ(j["m_GameMode"], "TimerAttack");
+}
+
+TEST_F(CoreProfile, OutOfRangeValuesAreCorrectedWhereReadAndLoggedOnce) {
+    engine::log::Capture log;
+    struct Case {
+        const char* key;
+        int stored;
+        const apex::StoredInt& property;
+        int read;
+    } cases[] = {
+        {"UnlockedLevelsA", 0, StaticVariables::mi_UnlockedLevelsCr, 1},
+        {"UnlockedLevelsA", -1, StaticVariables::mi_UnlockedLevelsCr, 1},
+        {"UnlockedLevelsA", INT_MIN, StaticVariables::mi_UnlockedLevelsCr, 1},
+        {"UnlockedLevelsA", 99, StaticVariables::mi_UnlockedLevelsCr, 15},
+        {"UnlockedLevelsA", INT_MAX, StaticVariables::mi_UnlockedLevelsCr, 15},
+        {"UnlockedLevelsA", 15, StaticVariables::mi_UnlockedLevelsCr, 15},
+        {"UnlockedLevelsB", 11, StaticVariables::mi_UnlockedLevelsTa, 10},
+        {"UnlockedLevelsB", 0, StaticVariables::mi_UnlockedLevelsTa, 1},
+        {"TotalCoinsA", -1, StaticVariables::mi_TotalCoins, 0},
+        {"TotalCoinsA", INT_MIN, StaticVariables::mi_TotalCoins, 0},
+        {"TotalCoinsA", INT_MAX, StaticVariables::mi_TotalCoins, INT_MAX},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        StaticVariables::ResetInMemory();
+        log.clear();
+        store->setInt(c.key, c.stored);
+        EXPECT_EQ(c.property.get(), c.read);
+        EXPECT_EQ(c.property.get(), c.read);
+        EXPECT_EQ(store->getInt(c.key), c.read);  // put right in the save too
+        EXPECT_EQ(log.count(std::string("---- The saved ") + c.key), c.read == c.stored ? 0 : 1);
+    }
+
+    const std::pair<const char*, const char*> owned[] = {
+        {"", "10000000000000000000"},
+        {"0", "10000000000000000000"},                        // shark 1 is always owned
+        {"01x1", "11010000000000000000"},                     // not 0/1: not owned
+        {"1111111111111111111111111", "11111111111111111111"},  // too long
+        {"10100000000000000001", "10100000000000000001"},
+    };
+    for (auto& [stored, read] : owned) {
+        store->setString("strUnlockedSharks", stored);
+        EXPECT_EQ(StaticVariables::strUnlockedSharks.get(), read) << stored;
+        EXPECT_EQ(store->getString("strUnlockedSharks"), read);
+    }
+}
+
+TEST_F(CoreProfile, BuyingASharkTakesThePriceAndGivesTheSharkAsOneSave) {
+    StaticVariables::mi_TotalCoins = 1000;
+    EXPECT_TRUE(StaticVariables::BuyShark(2, 600));
+    EXPECT_EQ(StaticVariables::mi_TotalCoins, 400);
+    EXPECT_TRUE(StaticVariables::IsSharkUnlocked(2));
+    EXPECT_FALSE(StaticVariables::BuyShark(2, 100));  // owned already
+    EXPECT_FALSE(StaticVariables::BuyShark(3, 600));  // too dear
+    EXPECT_FALSE(StaticVariables::BuyShark(21, 0));   // no such shark
+    EXPECT_EQ(StaticVariables::mi_TotalCoins, 400);
+
+    ASSERT_TRUE(testing_support::blockWrites(dir.path(), "strUnlockedSharks"));
+    engine::log::setConsoleEnabled(false);
+    EXPECT_FALSE(StaticVariables::BuyShark(3, 100));  // the shark cannot be saved: the coins stay
+    EXPECT_EQ(StaticVariables::mi_TotalCoins, 400);
+    EXPECT_FALSE(StaticVariables::IsSharkUnlocked(3));
 }

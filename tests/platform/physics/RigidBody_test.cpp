@@ -296,8 +296,11 @@ TEST_F(PhysicsBodies, SecondBodyOnOneObjectIsRefused) {
     GameObject& o = engine.createObject("Twice");
     o.addComponent<RigidBody>();
     log::Capture capture;
-    o.addComponent<RigidBody>();
+    // A mistake in the code: debug builds stop, release builds say so and go on.
+    EXPECT_DEBUG_DEATH(o.addComponent<RigidBody>(), "two RigidBody");
+#ifdef NDEBUG
     EXPECT_TRUE(capture.contains("\"Twice\" has two RigidBody components"));
+#endif
     EXPECT_EQ(world.bodyCount(), 1);
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "tests/support/BlockedSave.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -496,4 +497,48 @@ TEST(KeyValueStore, DefaultDirectoryFollowsTheDataHomeConvention) {
     };
     restore("XDG_DATA_HOME", xdg);
     restore("HOME", home);
+}
+
+TEST(KeyValueStore, FailedWritesAreReportedToTheCallerAndCounted) {
+    TempDir dir;
+    auto store = openOrFail(dir.path());
+    ASSERT_TRUE(store->setInt("Open", 1));
+    ASSERT_TRUE(testing_support::blockWrites(dir.path(), "Blocked%"));
+    engine::log::Capture log;
+    EXPECT_FALSE(store->setInt("Blocked", 2));
+    EXPECT_FALSE(store->setString("BlockedText", "x"));
+    EXPECT_FALSE(store->setFloat("BlockedF", 1.5f));
+    EXPECT_TRUE(store->setInt("Open", 3));
+    EXPECT_EQ(store->failedWrites(), 3);
+    EXPECT_FALSE(store->hasKey("Blocked"));
+    EXPECT_EQ(store->getInt("Open"), 3);
+    EXPECT_TRUE(log.contains("[error] could not save the saved key 'Blocked'"));
+}
+
+TEST(KeyValueStore, WritesTogetherAreKeptWholeOrNotAtAll) {
+    TempDir dir;
+    auto store = openOrFail(dir.path());
+    store->setInt("A", 1);
+    ASSERT_TRUE(testing_support::blockWrites(dir.path(), "Blocked"));
+    engine::log::setConsoleEnabled(false);
+
+    // All kept; reads inside see the writes made so far.
+    EXPECT_TRUE(store->writeTogether([&] {
+        store->setInt("A", 2);
+        return store->getInt("A") == 2 && store->setString("B", "b");
+    }));
+    // A failing write inside undoes the ones before it.
+    EXPECT_FALSE(store->writeTogether([&] { return store->setInt("A", 3) && store->setInt("Blocked", 1); }));
+    // So does a body that gives up, and a nested one that fails.
+    EXPECT_FALSE(store->writeTogether([&] { return store->setInt("A", 4) && false; }));
+    EXPECT_FALSE(store->writeTogether([&] {
+        store->setInt("A", 5);
+        return store->writeTogether([&] { return store->setInt("Blocked", 1); });
+    }));
+    EXPECT_EQ(store->getInt("A"), 2);
+    EXPECT_EQ(store->getString("B"), "b");
+    EXPECT_EQ(store->failedWrites(), 2);  // each failed write once; a body giving up is none
+    store.reset();
+    RawDb raw(dir.path() / "save.db");
+    EXPECT_EQ(raw.text("SELECT value FROM kv WHERE key = 'A'"), "2");
 }

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "game/core/SaveNotice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/store/KeyValueStore.h"
+#include "tests/support/BlockedSave.h"
+#include "tests/support/TempDir.h"
+
+TEST(SaveNotice, AFailedSaveShowsTheNoticeForAFewSecondsOfRealTime) {
+    engine::log::setConsoleEnabled(false);
+    testing_support::TempDir dir;
+    std::string error;
+    auto store = engine::KeyValueStore::open(dir.path(), &error);
+    ASSERT_TRUE(store) << error;
+    engine::Engine e;
+    e.setStore(store.get());
+    apex::SaveNotice& notice = apex::createSaveNotice(e);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) e.runFrame(0.1f);
+    };
+    frames(2);
+    EXPECT_FALSE(notice.panel->activeSelf());
+    store->setInt("Fine", 1);
+    frames(1);
+    EXPECT_FALSE(notice.shown());
+
+    ASSERT_TRUE(testing_support::blockWrites(dir.path(), "Blocked"));
+    store->setInt("Blocked", 1);
+    e.time().setTimeScale(0);  // also over a paused game
+    frames(1);
+    EXPECT_TRUE(notice.panel->activeSelf());
+    frames(39);
+    EXPECT_TRUE(notice.shown());
+    frames(2);
+    EXPECT_FALSE(notice.shown());
+    EXPECT_FALSE(notice.panel->activeSelf());
+    EXPECT_TRUE(notice.gameObject().keptOnLoad());
+}
