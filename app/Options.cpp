@@ -74,6 +74,12 @@ std::string usageText() {
     return s;
 }
 
+std::vector<std::string> optionUsages() {
+    std::vector<std::string> out;
+    for (auto& r : optionTable()) out.push_back(shown(r));
+    return out;
+}
+
 bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/core/StaticVariables.h"
 
@@ -28,5 +29,7 @@ struct Options {
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);
 // The options and the driver's commands, for --help.
 std::string usageText();
+// Each option as its usage shows it: "--seed N", "--headless", ...
+std::vector<std::string> optionUsages();
 
 }  // namespace apex

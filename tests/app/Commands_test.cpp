@@ -123,11 +123,11 @@ TEST(CommandTable, HelpAndReadmeListEveryCommandAndOption) {
         EXPECT_NE(help.find(c->usage()), std::string::npos) << c->usage();
         EXPECT_NE(readme.str().find("`" + c->usage() + "`"), std::string::npos) << "README lacks " << c->usage();
     }
-    for (const char* option : {"--headless", "--script FILE|-", "--seed N", "--data-dir DIR", "--fps N", "--scene NAME",
-                               "--mode career|timer|multiplayer", "--online", "--offline", "--debug-keys",
-                               "--screenshot FILE", "--at SECONDS", "--help"}) {
+    const auto options = apex::optionUsages();
+    EXPECT_GE(options.size(), 13u);
+    for (const std::string& option : options) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
-        EXPECT_NE(readme.str().find(std::string("`") + option + "`"), std::string::npos) << "README lacks " << option;
+        EXPECT_NE(readme.str().find("`" + option + "`"), std::string::npos) << "README lacks " << option;
     }
 }
 
