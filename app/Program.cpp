@@ -1,7 +1,12 @@
 #include "app/Program.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -23,21 +28,61 @@
 namespace apex {
 namespace {
 
-volatile std::sig_atomic_t stopSignal = 0;
+// Set by the stop signals, whichever thread they land on; the wake pipe
+// lets a script read from standard input give up at once too.
+std::atomic<int> stopSignal{0};
+int wakePipe[2] = {-1, -1};
 
-extern "C" void onStopSignal(int signal) { stopSignal = signal; }
+extern "C" void onStopSignal(int signal) {
+    stopSignal.store(signal);
+    if (wakePipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] ssize_t n = write(wakePipe[1], &byte, 1);
+    }
+}
 
 // SIGINT and SIGTERM end the run between two frames, so the store closes
-// normally. No SA_RESTART: a script read from a pipe that is waiting for its
-// next line gives up too.
+// normally.
 void catchStopSignals() {
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;
+    sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 }
+
+// Standard input for a script: a read that waits for the next line ends as
+// soon as a stop signal comes.
+class StoppableInput : public std::streambuf {
+public:
+    explicit StoppableInput(int fd) : fd_(fd) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        for (;;) {
+            if (stopSignal.load()) return traits_type::eof();
+            pollfd p[2] = {{fd_, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+            if (poll(p, wakePipe[0] >= 0 ? 2 : 1, -1) < 0) {
+                if (errno == EINTR) continue;
+                return traits_type::eof();
+            }
+            if (p[1].revents) return traits_type::eof();
+            if (!p[0].revents) continue;
+            const ssize_t n = read(fd_, buffer_, sizeof buffer_);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) return traits_type::eof();
+            setg(buffer_, buffer_, buffer_ + n);
+            return traits_type::to_int_type(*gptr());
+        }
+    }
+
+private:
+    int fd_;
+    char buffer_[4096];
+};
 
 // The exit code once the run is over: a stop signal's, else a run whose
 // saves failed ends with 3 and says so, whatever the script did.
@@ -48,8 +93,8 @@ int finish(int code, const engine::KeyValueStore& store) {
         if (code == 0) code = 3;
     }
     if (stopSignal) {
-        std::fprintf(stderr, "apextide: stopped by signal %d\n", static_cast<int>(stopSignal));
-        code = 128 + stopSignal;
+        std::fprintf(stderr, "apextide: stopped by signal %d\n", stopSignal.load());
+        code = 128 + stopSignal.load();
     }
     return code;
 }
@@ -136,7 +181,9 @@ int runProgram(int argc, char** argv) {
         };
         Driver driver(engine, options.fps, std::move(hooks));
         int code = 0;
-        if (!options.script.empty()) code = options.script == "-" ? driver.run(std::cin) : driver.run(scriptFile);
+        StoppableInput stdinBuffer(0);
+        std::istream standardInput(&stdinBuffer);
+        if (!options.script.empty()) code = options.script == "-" ? driver.run(standardInput) : driver.run(scriptFile);
         if (code == 0 && !stopSignal && !options.screenshot.empty()) {
             while (engine.time().time() < options.at && !engine.quitRequested() && !stopSignal) engine.runFrame(dt);
             std::string failure = backend->screenshot(options.screenshot);

@@ -8,6 +8,6 @@ case "$kind" in
   release) cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
            ninja -C build -j "$jobs" ;;
   asan)    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DAPEX_SANITIZE=ON -DAPEX_BENCH=OFF >/dev/null
-           ninja -C build-asan -j "$jobs" apex_tests apextide ;;
+           ninja -C build-asan -j "$jobs" apex_tests apextide apex_fuzz ;;
   *) echo "build.sh: unknown build '$kind' (release or asan)" >&2; exit 2 ;;
 esac
