@@ -1,5 +1,5 @@
 // apex_fuzz script|save [--seconds S] [--cases N] [--seed N]
-// FUZZ_SECONDS in the environment stands in for --seconds (a longer run on demand).
+// FUZZ_SECONDS in the environment overrides --seconds (a longer run on demand).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,7 +16,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     fuzz::Settings s;
-    if (const char* env = std::getenv("FUZZ_SECONDS")) s.seconds = std::atof(env);
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         if (a == "--seconds") s.seconds = std::atof(argv[i + 1]);
@@ -27,6 +26,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // Set, it wins over --seconds: the test command's runs lengthen on demand.
+    if (const char* env = std::getenv("FUZZ_SECONDS"); env && *env) s.seconds = std::atof(env);
     const std::string target = argv[1];
     if (target == "script") return fuzz::fuzzScripts(s);
     if (target == "save") return fuzz::fuzzSaves(s);
