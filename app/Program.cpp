@@ -155,7 +155,7 @@ int runProgram(int argc, char** argv) {
     // Navigation meshes built once are kept beside the save for later runs.
     if (auto* nav = engine::Navigation::of(engine)) nav->setCacheFolder(dir / "navmesh");
     registerGame(engine, options.levelsDir);
-    createSaveNotice(engine);
+    watchSaves(engine);
     StaticVariables::m_GameMode = options.mode;
 
     std::string first = options.scene.empty() ? firstSceneName(engine) : options.scene;

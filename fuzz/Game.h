@@ -35,7 +35,7 @@ struct Game {
         options.headless = true;
         backend = apex::installSystems(*engine, options);
         apex::registerGame(*engine);
-        apex::createSaveNotice(*engine);
+        apex::watchSaves(*engine);
         apex::StaticVariables::ResetInMemory();
         driver = std::make_unique<apex::Driver>(*engine, 60, apex::makeDriverHooks(*engine, *backend));
         return true;

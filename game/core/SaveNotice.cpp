@@ -12,7 +12,6 @@ namespace apex {
 
 void SaveNotice::onCreate() {
     engine().keepOnLoad(gameObject());
-    if (engine::KeyValueStore* s = engine().store()) seenFailures_ = s->failedWrites();
     if (panel) panel->setActive(false);
 }
 
@@ -35,6 +34,16 @@ void SaveNotice::writeState(engine::StateWriter& w) const {
     w.set("shown", shown());
     w.set("failures", seenFailures_);
 }
+
+void SaveNoticeWatch::beforeFrame() {
+    if (made_) return;
+    engine::KeyValueStore* s = engine_.store();
+    if (!s || s->failedWrites() == 0) return;
+    made_ = true;
+    createSaveNotice(engine_);
+}
+
+void watchSaves(engine::Engine& e) { e.addSystem<SaveNoticeWatch>(e); }
 
 SaveNotice& createSaveNotice(engine::Engine& e) {
     engine::Engine::BuildScope scope(e);

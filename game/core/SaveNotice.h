@@ -3,11 +3,7 @@
 // (a full disk, a save file that cannot be written): the player should know
 // that progress of the last moments may be lost. Lives for the whole run.
 #include "platform/core/Component.h"
-
-namespace engine {
-class Engine;
-class GameObject;
-}  // namespace engine
+#include "platform/core/Engine.h"
 
 namespace apex {
 
@@ -32,5 +28,19 @@ private:
 
 // Makes the notice's object (a canvas above every other, hidden panel).
 SaveNotice& createSaveNotice(engine::Engine& e);
+
+// Makes the notice only once a save has failed, so a run whose saves all go
+// through holds no object of it and plays exactly as without it.
+class SaveNoticeWatch : public engine::EngineSystem {
+public:
+    explicit SaveNoticeWatch(engine::Engine& e) : engine_(e) {}
+    void beforeFrame() override;
+
+private:
+    engine::Engine& engine_;
+    bool made_ = false;
+};
+
+void watchSaves(engine::Engine& e);
 
 }  // namespace apex

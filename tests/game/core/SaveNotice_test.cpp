@@ -37,3 +37,23 @@ TEST(SaveNotice, AFailedSaveShowsTheNoticeForAFewSecondsOfRealTime) {
     EXPECT_FALSE(notice.panel->activeSelf());
     EXPECT_TRUE(notice.gameObject().keptOnLoad());
 }
+
+TEST(SaveNotice, TheWatchMakesTheNoticeAtTheFirstFailedSaveOnly) {
+    engine::log::setConsoleEnabled(false);
+    testing_support::TempDir dir;
+    std::string error;
+    auto store = engine::KeyValueStore::open(dir.path(), &error);
+    ASSERT_TRUE(store) << error;
+    engine::Engine e;
+    e.setStore(store.get());
+    apex::watchSaves(e);
+    e.runFrame(0.1f);
+    EXPECT_EQ(e.findComponent<apex::SaveNotice>(), nullptr);
+    ASSERT_TRUE(testing_support::blockWrites(dir.path(), "Blocked"));
+    store->setInt("Blocked", 1);
+    e.runFrame(0.1f);
+    auto* notice = e.findComponent<apex::SaveNotice>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->shown());
+    EXPECT_TRUE(notice->panel->activeSelf());
+}

@@ -246,7 +246,8 @@ TEST_F(PlayerRoute, BadSavesAndNamesTakeTheSafeRoute) {
     game.store().setString("strUnlockedSharks", "1x0");
     run("scene Upgrade\nwait 1");
     EXPECT_EQ(state()["UpgradeManager"]["mi_SharkID"], 1);
-    EXPECT_TRUE(log.contains("is not 20 characters")) << logText();
+    // The profile puts the string right where it is read, and says so.
+    EXPECT_TRUE(log.contains("---- The saved strUnlockedSharks '1x0' is not valid")) << logText();
     EXPECT_TRUE(log.contains("is not an owned shark")) << logText();
 
     // A stored level beyond what is open: level 1 is played.
