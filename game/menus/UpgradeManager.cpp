@@ -222,10 +222,14 @@ void UpgradeManager::PurchaseCheck() {
     const int price = priceOf(s);
     const int coins = StaticVariables::mi_TotalCoins;
     if (coins < price) return;
+    // The price and the shark are one save: never paid without the shark.
+    if (!StaticVariables::SaveTogether(
+            [&] { return StaticVariables::mi_TotalCoins.set(coins - price) && StaticVariables::SetSharkUnlocked(s, true); })) {
+        engine::log::error("---- The purchase of shark " + std::to_string(s) + " could not be saved");
+        return;
+    }
     engine::log::info("---- Bought shark " + std::to_string(s) + " for " + std::to_string(price));
     setActive(mg_WarnPanel, false);
-    StaticVariables::mi_TotalCoins = coins - price;
-    StaticVariables::SetSharkUnlocked(s, true);
     Check_Availability();
 }
 

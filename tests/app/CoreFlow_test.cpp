@@ -12,6 +12,7 @@
 #include "app/Driver.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Log.h"
+#include "tests/support/BlockedSave.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -116,4 +117,14 @@ TEST_F(CoreFlow, ASavedSharkWithNoControllerPlaysSharkOne) {
         EXPECT_EQ(s["StaticVariables"]["mi_SelectedShark"], 1);
         EXPECT_TRUE(log.contains("---- The saved shark " + std::to_string(saved) + " is not a playable shark: playing shark 1"));
     }
+}
+
+TEST_F(CoreFlow, APurchaseThatCannotBeSavedKeepsTheCoins) {
+    game.store().setInt("TotalCoinsA", 100000);
+    run("scene Upgrade\nwait 1\nclick Btn_NextUpgrade\nwait 1\n");
+    ASSERT_TRUE(testing_support::blockWrites(game.dataDir().path(), "strUnlockedSharks"));
+    run("click Btn_Buy\nframes 2\n");
+    EXPECT_EQ(game.store().getInt("TotalCoinsA"), 100000);
+    EXPECT_FALSE(apex::StaticVariables::IsSharkUnlocked(2));
+    EXPECT_TRUE(log.contains("---- The purchase of shark 2 could not be saved"));
 }
