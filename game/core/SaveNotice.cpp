@@ -48,7 +48,8 @@ void watchSaves(engine::Engine& e) { e.addSystem<SaveNoticeWatch>(e); }
 SaveNotice& createSaveNotice(engine::Engine& e) {
     engine::Engine::BuildScope scope(e);
     auto& root = e.createObject("SaveNotice");
-    root.addComponent<engine::Canvas>().sortOrder = 1000;
+    // Over every page and ad; it takes no clicks, so it hides nothing for long.
+    root.addComponent<engine::Canvas>().sortOrder = 32000;
     auto& panel = e.createObject("SaveNotice_Panel", &root);
     auto& rt = panel.addComponent<engine::RectTransform>();
     rt.setAnchors({0.5f, 1.f}, {0.5f, 1.f});
