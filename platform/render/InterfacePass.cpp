@@ -326,7 +326,7 @@ void Renderer::Impl::drawInterface() {
     }
     // Readouts of the drawing system itself, above everything, sized by the shorter side.
     const int px = std::max(12, std::min(width, height) / 40);
-    if (!fpsLine.empty()) overlayText(fpsLine, {px * 0.6f, static_cast<float>(height) - px * 3.2f}, px, {1, 1, 0.6f, 1});
+    if (!fpsLine.empty()) overlayText(fpsLine, {static_cast<float>(width) * 0.5f, px * 0.5f}, px, {1, 1, 0.6f, 1});  // bottom middle, clear of the HUD
     if (!overlay.empty() && now < overlayUntil)
         overlayText(overlay, {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f}, px * 3 / 2, {1, 1, 1, 1});
     glm::mat4 ortho = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
