@@ -88,7 +88,9 @@ TEST(StopSignal, EndsAWindowedOrPipedScriptWithinASecondWithTheSaveIntact) {
         ASSERT_GT(r.pid, 0);
         // From a pipe: the first lines, then the pipe stays open and silent.
         const std::string first = "store set-int Marker 7\ndump store\n";
-        if (c.fromStdin) ASSERT_EQ(write(r.in, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        if (c.fromStdin) {
+            ASSERT_EQ(write(r.in, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+        }
         ASSERT_TRUE(waitForLine(r.out, "store ")) << "the run did not get going";
         const auto sent = std::chrono::steady_clock::now();
         kill(r.pid, c.signal);
