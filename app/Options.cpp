@@ -8,6 +8,7 @@
 #include "app/Arguments.h"
 #include "app/Commands.h"
 #include "app/GameMode.h"
+#include "game/remote/RemoteSettings.h"
 
 namespace apex {
 namespace {
@@ -37,9 +38,11 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const ArgValue& v) { o.levelsDir = v.text; }},
         {"--mode", Arg::choice("MODE", gameModeChoices()), "the game mode to play (default career)",
          [](Options& o, const ArgValue& v) { o.mode = gameModeFromChoice(v.text); }},
-        {"--online", {}, "the reachability check reports online (default)",
+        {"--online", {}, "the reachability check reports online (default: the system's network state)",
          [](Options& o, const ArgValue&) { o.online = true; }},
         {"--offline", {}, "the reachability check reports offline", [](Options& o, const ArgValue&) { o.online = false; }},
+        {"--config-host", Arg::text("URL"), "where the remote configuration comes from (http:// or https://)",
+         [](Options& o, const ArgValue& v) { o.configHost = v.text; }},
         {"--debug-keys", {}, "let the developer keys (T, H, P) act",
          [](Options& o, const ArgValue&) { o.debugKeys = true; }},
         {"--screenshot", Arg::text("FILE"), "write a PNG after --at SECONDS of game time, then quit",
@@ -104,6 +107,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
         }
         row->apply(o, v);
+    }
+    if (!o.configHost.empty()) {
+        std::string host = normaliseHost(o.configHost);
+        if (host.empty()) {
+            error = "--config-host needs an http:// or https:// location, not " + shownValue(o.configHost);
+            return false;
+        }
+        o.configHost = host;
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,9 @@ struct Options {
     int fps = 60;
     std::string scene;       // empty: the first scene
     std::string levelsDir;   // empty: "levels" beside the program
-    bool online = true;
+    std::optional<bool> online;  // unset: the system's network state
     bool debugKeys = false;
+    std::string configHost;  // empty: the settings file's, else the maker's
     std::string screenshot;  // write this PNG after `at` seconds of game time, then quit
     float at = 0;
     e_GameMode mode = e_GameMode::Career;

@@ -20,9 +20,11 @@
 #include "content/Game.h"
 #include "game/core/SaveNotice.h"
 #include "game/core/StaticVariables.h"
+#include "game/remote/RemoteSettings.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/Navigation.h"
+#include "platform/net/Reachability.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace apex {
@@ -136,6 +138,7 @@ int runProgram(int argc, char** argv) {
         return 1;
     }
     catchStopSignals();
+    applyRemoteSettings(options.configHost, dir);
 
     std::error_code ec;
     if (!options.levelsDir.empty() && !std::filesystem::is_directory(options.levelsDir, ec)) {
@@ -146,7 +149,8 @@ int runProgram(int argc, char** argv) {
     engine::Engine engine;
     engine.setStore(store.get());
     engine.random().seed(options.seed);
-    engine.setOnline(options.online);
+    if (options.online) engine.setOnline(*options.online);
+    else engine.setReachabilityProbe(engine::systemReportsOnline);
     engine.setDebugInput(options.debugKeys);
 
     if (options.width > 0) engine.screen().width = options.width;

@@ -15,10 +15,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/nav/Navigation.h"
+#include "platform/net/HttpClient.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/bridge/NativeBridge.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/UiSystem.h"
 
@@ -60,6 +62,8 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     engine.addSystem<engine::PhysicsWorld>(engine);
     engine.addSystem<engine::Navigation>(engine);
     engine.addSystem<engine::Tweener>();
+    engine.addSystem<engine::HttpClient>();
+    engine.addSystem<engine::NativeBridge>(engine);
     // Links open in the browser only from a window; headless runs log them.
     engine.addSystem<engine::LinkOpener>().launch = !options.headless;
     apex::installAdNetworks(engine, options.headless, options.seed);

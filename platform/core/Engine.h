@@ -225,9 +225,12 @@ public:
     // Inside onBeforeDraw: whether a sphere may show in the frame drawn.
     bool maySee(const glm::vec3& center, float radius) const { return !drawnView_ || drawnView_->sees(center, radius); }
 
-    // Reachability as the platform reports it (the driver's --online/--offline).
-    bool online() const { return online_; }
-    void setOnline(bool on) { online_ = on; }
+    // Reachability as the platform reports it: what setOnline said (the
+    // --online/--offline options, the driver's `net`), else the probe (the
+    // system's network state), else online.
+    bool online() const { return onlineSet_ ? online_ : reachability_ ? reachability_() : true; }
+    void setOnline(bool on) { online_ = on, onlineSet_ = true; }
+    void setReachabilityProbe(std::function<bool()> probe) { reachability_ = std::move(probe); }
     // Developer keys and cheats answer only when this is on.
     bool debugInput() const { return debugInput_; }
     void setDebugInput(bool on) { debugInput_ = on; }
@@ -296,6 +299,8 @@ private:
     float physicsAccumulator_ = 0;
     bool quitRequested_ = false;
     bool online_ = true;
+    bool onlineSet_ = false;
+    std::function<bool()> reachability_;
     bool debugInput_ = false;
     Engine* previous_ = nullptr;
 };

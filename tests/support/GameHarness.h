@@ -10,9 +10,11 @@
 #include "app/Systems.h"
 #include "content/Game.h"
 #include "game/core/StaticVariables.h"
+#include "game/remote/XMLReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "tests/support/LocalWebHost.h"
 #include "tests/support/TempDir.h"
 
 namespace testing_support {
@@ -31,6 +33,7 @@ public:
         options.headless = true;
         backend_ = apex::installSystems(*engine_, options);
         apex::registerGame(*engine_);
+        apex::XMLReader::ConfigHost = kDeadHost;  // tests reach nothing but loopback
         apex::StaticVariables::ResetInMemory();
         driver_ = std::make_unique<apex::Driver>(*engine_, 60, apex::makeDriverHooks(*engine_, *backend_));
     }

@@ -1,4 +1,5 @@
 #include "tests/support/RunProgram.h"
+#include "tests/support/LocalWebHost.h"
 
 #include <cstdio>
 #include <fstream>
@@ -27,7 +28,7 @@ ProgramResult runGame(const std::string& args, const std::string& script, const 
     TempDir io;
     auto in = io.path() / "script.txt", out = io.path() / "out.txt", err = io.path() / "err.txt";
     std::ofstream(in) << script;
-    std::string cmd = env + " SDL_AUDIODRIVER=dummy " + std::string(APEX_BINARY) + " " + args + " < '" + in.string() +
+    std::string cmd = env + " SDL_AUDIODRIVER=dummy " + std::string(APEX_BINARY) + " --config-host " + kDeadHost + " " + args + " < '" + in.string() +
                       "' > '" + out.string() + "' 2> '" + err.string() + "'";
     int status = std::system(cmd.c_str());
     ProgramResult r;

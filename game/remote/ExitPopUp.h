@@ -1,0 +1,31 @@
+#pragma once
+// The Back key: online (or with a native view open) it goes to the native
+// exit view; otherwise it toggles the in-game exit pop-up.
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace apex {
+
+class ExitPopUp : public engine::Component {
+public:
+    static ExitPopUp* instance;
+    engine::ObjectRef ExitInNoNet;
+    engine::ObjectRef PopUp;
+    engine::ObjectRef YesBtn;
+    engine::ObjectRef NoBtn;
+    bool isNativeExtiOpened = false;
+
+    void onCreate() override;
+    void onRemoved() override;
+    void onFrame() override;
+    void YesClick();
+    void NoClick();
+
+    const char* stateName() const override { return "ExitPopUp"; }
+    void writeState(engine::StateWriter& w) const override;
+
+private:
+    void openPopUp();
+};
+
+}  // namespace apex

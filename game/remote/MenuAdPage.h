@@ -1,0 +1,32 @@
+#pragma once
+// The menu's cross-promotion image page: shown once a run on the first
+// arrival at the menu; a tap on the picture opens the promoted game.
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+class Image;
+}
+
+namespace apex {
+
+class MenuAdPage : public engine::Component {
+public:
+    engine::ObjectRef Page;                // what Open shows and Close hides
+    engine::Ref<engine::Image> MenuAdImg;  // shows the downloaded picture
+    engine::ObjectRef CloseBtn;
+    static MenuAdPage* instance;
+
+    void onCreate() override;
+    void onRemoved() override;
+    void Open();
+    void showMenuAd();
+    void SetMenuAdTexture();
+    void MenuAdClick();
+    void Close();
+
+    const char* stateName() const override { return "MenuAdPage"; }
+    void writeState(engine::StateWriter& w) const override;
+};
+
+}  // namespace apex

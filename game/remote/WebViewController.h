@@ -1,0 +1,43 @@
+#pragma once
+// The game's side of the native web-view bridge: the more-games view, the
+// exit view and toasts. The native side answers with messages to this
+// object ("WebViewController"): OpenLink, ExitApp, kestrelhideWebView.
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace apex {
+
+class WebViewController : public engine::Component {
+public:
+    bool showWebView = false;
+    bool showExitView = false;
+    static WebViewController* instance;
+
+    static constexpr const char* kNativeClass = "com.brixo.webviewhandler.WebViewActivity";
+
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onRemoved() override;
+
+    void LoadDummyUrls();
+    void ShowToastMsg(const std::string& msg);
+    void ShowMoreGames();
+    void BackPressedAction();
+    void FBShare(const std::string& link);
+    void shareIt(int kind);
+
+    // Native callbacks.
+    void OpenLink(const std::string& s);
+    void ExitApp(const std::string& s);
+    void kestrelhideWebView(const std::string& s);
+
+    const char* stateName() const override { return "WebViewController"; }
+    void writeState(engine::StateWriter& w) const override;
+
+private:
+    void call(const char* op, std::vector<std::string> args = {});
+};
+
+}  // namespace apex
