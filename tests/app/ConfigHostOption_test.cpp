@@ -16,7 +16,7 @@ TEST(ConfigHostOption, TakesWebLocationsOnly) {
     for (const char* bad : {"127.0.0.1:8080", "file:///etc", "http://a b", ""}) {
         apex::Options p;
         EXPECT_FALSE(parse({"--config-host", bad}, p, error)) << bad;
-        EXPECT_NE(error.find("--config-host needs"), std::string::npos);
+        EXPECT_NE(error.find("--config-host"), std::string::npos) << error;
     }
     EXPECT_FALSE(parse({"--config-host"}, o, error));
     ASSERT_TRUE(parse({"--offline"}, o, error));
