@@ -62,7 +62,7 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     engine.addSystem<engine::PhysicsWorld>(engine);
     engine.addSystem<engine::Navigation>(engine);
     engine.addSystem<engine::Tweener>();
-    engine.addSystem<engine::HttpClient>();
+    engine.addSystem<engine::HttpClient>(engine);
     engine.addSystem<engine::NativeBridge>(engine);
     // Links open in the browser only from a window; headless runs log them.
     engine.addSystem<engine::LinkOpener>().launch = !options.headless;

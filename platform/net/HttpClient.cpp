@@ -1,5 +1,6 @@
 #include "platform/net/HttpClient.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -8,6 +9,11 @@
 
 
 namespace engine {
+
+struct HttpClient::Counts {
+    std::atomic<std::size_t> inFlight{0};  // started, not yet handed over
+    std::atomic<std::size_t> answered{0};  // of those, finished on the worker
+};
 
 struct HttpClient::Job {
     HttpRequestPtr request;
@@ -69,7 +75,8 @@ DecodedImage decodeImage(const std::string& bytes, const HttpLimits& limits, std
 
 }  // namespace
 
-HttpClient::HttpClient(HttpLimits limits) : limits_(limits) {
+HttpClient::HttpClient(Engine& engine, HttpLimits limits)
+    : engine_(engine), limits_(limits), counts_(std::make_shared<Counts>()) {
     std::call_once(curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
     worker_ = std::thread([this] { run(); });
@@ -93,15 +100,15 @@ HttpRequestPtr HttpClient::get(std::string url, HttpRequest::Kind kind, std::fun
     auto job = std::make_unique<Job>();
     job->request = request;
     job->maxBytes = limits_.maxBytes;
-    ++inFlight_;
+    ++counts_->inFlight;
+    if (!startsWith(request->url_, "http://") && !startsWith(request->url_, "https://")) {
+        // Refused without touching the network; still handed over at the boundary.
+        request->error_ = "only http and https locations are fetched";
+        handBack(std::move(job));
+        return request;
+    }
     {
         std::lock_guard lock(mutex_);
-        if (!startsWith(request->url_, "http://") && !startsWith(request->url_, "https://")) {
-            // Refused without touching the network; still delivered at the boundary.
-            request->error_ = "only http and https locations are fetched";
-            finished_.push_back(std::move(job));
-            return request;
-        }
         queued_.push_back(std::move(job));
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
@@ -154,8 +161,7 @@ void HttpClient::run() {
                 curl_multi_remove_handle(multi, job->easy);
                 curl_easy_cleanup(job->easy);
                 job->easy = nullptr;
-                std::lock_guard lock(mutex_);
-                finished_.push_back(std::move(job));
+                handBack(std::move(job));
                 break;
             }
         }
@@ -185,35 +191,32 @@ void HttpClient::finish(Job& job, int curlCode, const char* curlError) {
     else r.body_ = std::move(job.body);
 }
 
-void HttpClient::deliver() {
-    std::vector<std::unique_ptr<Job>> ready;
-    {
-        std::lock_guard lock(mutex_);
-        if (finished_.empty()) return;
-        ready.swap(finished_);
-    }
-    for (auto& job : ready) {
-        HttpRequest& r = *job->request;
+void HttpClient::handBack(std::unique_ptr<Job> job) {
+    ++counts_->answered;
+    // The answer holds what it needs, not the client: it may run after the
+    // client is gone.
+    std::shared_ptr<Job> shared(std::move(job));
+    engine_.mainThread().post([shared, counts = counts_] {
+        HttpRequest& r = *shared->request;
         r.done_ = true;
-        --inFlight_;
+        --counts->answered;
+        --counts->inFlight;
         if (r.onDone_) {
             auto fn = std::move(r.onDone_);
             fn(r);
         }
-    }
+    });
 }
+
+std::size_t HttpClient::inFlight() const { return counts_->inFlight.load(); }
 
 bool HttpClient::settle(int timeoutMs) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    // inFlight_ counts requests until they are delivered; a callback may
-    // start the next one, so go round until nothing is left.
-    while (inFlight_.load() > 0) {
-        bool allFinished = false;
-        {
-            std::lock_guard lock(mutex_);
-            allFinished = finished_.size() == inFlight_.load();
-        }
-        if (allFinished) deliver();
+    // An answer's callback may start the next request, so go round until
+    // nothing is left.
+    while (counts_->inFlight.load() > 0) {
+        if (counts_->answered.load() == counts_->inFlight.load())
+            engine_.mainThread().drain(engine_.time().unscaledTime());
         else if (std::chrono::steady_clock::now() >= until) return false;
         else std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -11,7 +11,6 @@
 //   when the server sent no length.
 // - Images are decoded on the worker (stb_image, 4 bytes a pixel); a picture
 //   with more than maxImagePixels is refused before any pixel is decoded.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -82,7 +81,7 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 
 class HttpClient : public EngineSystem {
 public:
-    explicit HttpClient(HttpLimits limits = {});
+    explicit HttpClient(Engine& engine, HttpLimits limits = {});
     ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -94,29 +93,27 @@ public:
     HttpRequestPtr get(std::string url, HttpRequest::Kind kind = HttpRequest::Kind::Text,
                        std::function<void(HttpRequest&)> onDone = {});
 
-    // Hands finished requests to the main thread; the engine calls it
-    // before each frame.
-    void beforeFrame() override { deliver(); }
-    void deliver();
-
-    // Waits (bounded) until nothing is in flight, then delivers. For tests
-    // and the driver, which want results at a known frame.
+    // Waits (bounded, real time) until nothing is in flight, handing the
+    // answers over as they come. For tests and the driver's `net wait`.
     bool settle(int timeoutMs = 30000);
 
-    std::size_t inFlight() const { return inFlight_.load(); }
+    // Requests not yet handed over.
+    std::size_t inFlight() const;
     const HttpLimits& limits() const { return limits_; }
 
     struct Job;  // the worker's bookkeeping of one request
+    struct Counts;
 
 private:
     void run();
     void finish(Job& job, int curlCode, const char* curlError);
+    void handBack(std::unique_ptr<Job> job);
 
+    Engine& engine_;
     HttpLimits limits_;
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::deque<std::unique_ptr<Job>> queued_;
-    std::vector<std::unique_ptr<Job>> finished_;
-    std::atomic<std::size_t> inFlight_{0};
+    std::shared_ptr<Counts> counts_;  // shared with answers still in the queue
     bool stop_ = false;
     void* multi_ = nullptr;  // CURLM, kept out of this header
     std::thread worker_;

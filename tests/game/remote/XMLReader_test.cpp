@@ -50,7 +50,7 @@ protected:
         std::string error;
         store = engine::KeyValueStore::open(dir.path(), &error);
         e.setStore(store.get());
-        http = &e.addSystem<engine::HttpClient>();
+        http = &e.addSystem<engine::HttpClient>(e);
         pictures = &e.addSystem<engine::Pictures>();
         bridge = &e.addSystem<engine::NativeBridge>(e);
         RemoteAdSettings::instance = &ads;

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "platform/core/Engine.h"
 #include "tests/support/LocalWebHost.h"
 
 using engine::HttpClient;
@@ -49,7 +50,8 @@ HttpLimits quickLimits() {
 TEST(HttpClient, FetchesTextAndHandsItOverOnlyAtTheFrameBoundary) {
     LocalWebHost host;
     host.route("/hello.txt", WebReply::with(200, "hello"));
-    HttpClient http(quickLimits());
+    engine::Engine e;
+    HttpClient http(e, quickLimits());
     int calls = 0;
     std::thread::id callbackThread;
     auto r = http.get(host.url() + "/hello.txt", HttpRequest::Kind::Text, [&](HttpRequest&) {
@@ -60,6 +62,7 @@ TEST(HttpClient, FetchesTextAndHandsItOverOnlyAtTheFrameBoundary) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(r->done());
     EXPECT_EQ(calls, 0);
+    e.runFrame(1.f / 60);  // a frame boundary hands over what has arrived
     ASSERT_TRUE(http.settle());
     EXPECT_TRUE(r->ok()) << r->error();
     EXPECT_EQ(r->status(), 200);
@@ -101,7 +104,8 @@ TEST(HttpClient, EveryKindOfFailureIsAnErrorWithNoBody) {
         {"file:///etc/passwd", "not http"},
         {"", "empty"},
     };
-    HttpClient http(quickLimits());
+    engine::Engine e;
+    HttpClient http(e, quickLimits());
     std::vector<engine::HttpRequestPtr> requests;
     for (auto& c : cases) requests.push_back(http.get(c.url));
     ASSERT_TRUE(http.settle());
@@ -119,7 +123,8 @@ TEST(HttpClient, FollowsRedirectsWithinHttp) {
     LocalWebHost host;
     host.route("/a", WebReply::redirect("/b"));
     host.route("/b", WebReply::with(200, "arrived"));
-    HttpClient http(quickLimits());
+    engine::Engine e;
+    HttpClient http(e, quickLimits());
     auto r = http.get(host.url() + "/a");
     ASSERT_TRUE(http.settle());
     EXPECT_TRUE(r->ok()) << r->error();
@@ -133,7 +138,8 @@ TEST(HttpClient, DecodesImagesAndRefusesWhatIsNoneOrTooLarge) {
     host.route("/enormous.png", WebReply::with(200, pngHeader(30000, 30000), "image/png"));
     host.route("/wide.png", WebReply::with(200, pngHeader(100000, 1), "image/png"));
     host.route("/over-cap.png", WebReply::with(200, pngHeader(4000, 4000), "image/png"));
-    HttpClient http(quickLimits());
+    engine::Engine e;
+    HttpClient http(e, quickLimits());
     auto ok = http.get(host.url() + "/ok.png", HttpRequest::Kind::Image);
     auto text = http.get(host.url() + "/text.png", HttpRequest::Kind::Image);
     auto enormous = http.get(host.url() + "/enormous.png", HttpRequest::Kind::Image);
@@ -156,7 +162,8 @@ TEST(HttpClient, ShuttingDownWithRequestsInFlightDropsThem) {
     WebReply slow = WebReply::with(200, "late");
     slow.delayMs = 400;
     host.route("/slow", slow);
-    auto http = std::make_unique<HttpClient>(quickLimits());
+    engine::Engine e;
+    auto http = std::make_unique<HttpClient>(e, quickLimits());
     auto r = http->get(host.url() + "/slow");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     http.reset();
