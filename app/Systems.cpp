@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "content/AdsFramework.h"
+#include "game/remote/WebViewController.h"
 #include "game/shark/SharkControlls_New.h"
 #include "game/shark/Virtualjoystick.h"
 #include "platform/audio/AudioSystem.h"
@@ -20,6 +21,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/services/bridge/DesktopWebView.h"
 #include "platform/services/bridge/NativeBridge.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/UiSystem.h"
@@ -63,7 +65,9 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     engine.addSystem<engine::Navigation>(engine);
     engine.addSystem<engine::Tweener>();
     engine.addSystem<engine::HttpClient>(engine);
-    engine.addSystem<engine::NativeBridge>(engine);
+    auto& bridge = engine.addSystem<engine::NativeBridge>(engine);
+    auto& webView =
+        engine::DesktopWebView::install(engine, bridge, apex::WebViewController::kNativeClass, "WebViewController");
     // Links open in the browser only from a window; headless runs log them.
     engine.addSystem<engine::LinkOpener>().launch = !options.headless;
     apex::installAdNetworks(engine, options.headless, options.seed);
@@ -81,6 +85,8 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
         window = engine::Window::open(engine, wo, &error);
         if (!window) engine::log::error("No window could be opened (" + error + "); running without drawing");
     }
+    if (engine::Window* w = window.get())
+        webView.copyToClipboard = [w](const std::string& text) { return w->setClipboardText(text); };
     auto& renderer = engine.addSystem<engine::Renderer>(engine, std::move(window));
     if (options.headless) renderer.drawEveryFrame = false;
     if (!renderer.active()) return std::make_unique<Backend>();

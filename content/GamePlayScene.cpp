@@ -10,6 +10,7 @@
 #include "content/models/Icons.h"
 #include "content/models/SharkModel.h"
 #include "content/MenuKit.h"
+#include "content/RemotePages.h"
 #include "game/core/CreateObjs.h"
 #include "game/core/FadeInOut.h"
 #include "game/core/GameManager.h"
@@ -324,6 +325,7 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
                 img->sprite = "icon_coin";
                 img->color = {1.f, 0.82f, 0.2f, 1.f};
             }
+    addLCMoreGames(kit, lc);
     kit.animatePage(lc);
     kit.animatePage(lf);
     kit.animatePage(pause, /*unscaled=*/true);

@@ -6,6 +6,7 @@
 #include "content/CreatureTemplates.h"
 #include "content/LevelLayout.h"
 #include "content/MenuKit.h"
+#include "content/RemotePages.h"
 #include "content/models/SharkModel.h"
 #include "game/core/StaticVariables.h"
 #include "game/menus/CoinLabels.h"
@@ -251,6 +252,8 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
     for (GameObject* p : {&main, &settings, &leave, &modes}) p->transform().setLocalScale({0, 0, 0});
     levelPage(k, canvas, menu, levels, true);
     levelPage(k, canvas, menu, levels, false);
+    addMenuAdPage(k, canvas);
+    addExitPopUp(k, canvas, false);  // the menu hands Back on from its main page
     k.focusNavigation(canvas);
 }
 
@@ -400,6 +403,7 @@ void buildStart(engine::Engine& e) {
     // The ad framework's orchestrator takes the first step from here: the
     // welcome gift on a first launch, else the wait for the menu.
     createAdsFramework(e);
+    addRemoteConfiguration(e);
 }
 
 void buildPush(engine::Engine& e) {

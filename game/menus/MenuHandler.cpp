@@ -5,6 +5,7 @@
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/SceneRoute.h"
 #include "game/menus/Sound_Manager.h"
+#include "game/remote/ExitPopUp.h"
 #include "game/ui/PageAnimHandler.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -77,7 +78,11 @@ void MenuHandler::Back() {
     if (levelSelectionShown()) OnBtnClick("Btn_LSBack");
     else if (shownPage_ == kSettingsPage) OnBtnClick("Btn_SetBack");
     else if (shownPage_ == kModePage || shownPage_ == kLeavePage) OnBtnClick("Btn_MenuBack");
-    else if (shownPage_ == kMainPage) OnBtnClick("Btn_Exit");
+    else if (shownPage_ == kMainPage) {
+        // The exit view or pop-up takes Back from the main page when present.
+        if (ExitPopUp* exit = ExitPopUp::instance) exit->BackPressed();
+        else OnBtnClick("Btn_Exit");
+    }
 }
 
 bool MenuHandler::levelSelectionShown() const { return shown(mg_LvlSelC) || shown(mg_LvlSelT); }

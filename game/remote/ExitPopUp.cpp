@@ -24,7 +24,10 @@ void ExitPopUp::onRemoved() {
 }
 
 void ExitPopUp::onFrame() {
-    if (!engine().input().keyDown(engine::Key::Back)) return;
+    if (readsBackKey && engine().input().keyDown(engine::Key::Back)) BackPressed();
+}
+
+void ExitPopUp::BackPressed() {
     WebViewController* web = WebViewController::instance;
     const bool nativeOpen = web && (web->showWebView || web->showExitView);
     const bool online = RemoteAdSettings::current().isWifi_OR_Data_Availble();

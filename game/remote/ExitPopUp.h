@@ -14,10 +14,14 @@ public:
     engine::ObjectRef YesBtn;
     engine::ObjectRef NoBtn;
     bool isNativeExtiOpened = false;
+    // Off where a page handler reads Back itself and hands it on here.
+    bool readsBackKey = true;
 
     void onCreate() override;
     void onRemoved() override;
     void onFrame() override;
+    // What one press of Back does.
+    void BackPressed();
     void YesClick();
     void NoClick();
 

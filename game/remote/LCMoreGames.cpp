@@ -2,9 +2,9 @@
 
 #include "game/remote/OpenURL.h"
 #include "game/remote/RemoteAdSettings.h"
+#include "game/remote/XMLReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/StateWriter.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Image.h"
 
@@ -19,7 +19,11 @@ void LCMoreGames::onCreate() {
     bind("Close", &LCMoreGames::Close);
     bind("MGBtnClick", &LCMoreGames::MGBtnClick);
     if (Panel) Panel->setActive(false);
+    if (XMLReader::instance && XMLReader::instance->promotedImagesDone())
+        CreateMGList(static_cast<int>(RemoteAdSettings::current().readAdFields().MgImgList.size()));
 }
+
+void LCMoreGames::onEnable() { Open(); }
 
 void LCMoreGames::onRemoved() {
     if (instance == this) instance = nullptr;
@@ -67,14 +71,11 @@ void LCMoreGames::Close() {
     if (Panel) Panel->setActive(false);
 }
 
-void LCMoreGames::writeState(engine::StateWriter& w) const {
-    w.set("IsCreatedMGList", IsCreatedMGList);
-    w.set("MgListCount", MgListCount);
-    w.set("open", Panel && Panel->activeSelf());
-    int shown = -1;
+int LCMoreGames::shownButton() const {
+    if (!Panel || !Panel->activeSelf()) return -1;
     for (std::size_t i = 0; i < MGList.size(); ++i)
-        if (MGList[i] && MGList[i]->activeSelf()) shown = static_cast<int>(i);
-    w.set("shownButton", shown);
+        if (MGList[i] && MGList[i]->activeSelf()) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace apex

@@ -1,6 +1,8 @@
 #pragma once
 // The level-complete page's promoted-games panel: one game an opening, the
 // next one at the next opening, across launches ("LastShownMGIndex").
+// It sits on the level-complete page and opens with it; made after the
+// pictures came in (a later scene), it fills itself from them.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -19,6 +21,7 @@ public:
     static constexpr const char* kLastShownMGIndex = "LastShownMGIndex";
 
     void onCreate() override;
+    void onEnable() override;
     void onRemoved() override;
     void CreateMGList(int count);
     void Open();
@@ -26,8 +29,8 @@ public:
     void MGBtnClick(int index);
     void Close();
 
-    const char* stateName() const override { return "LCMoreGames"; }
-    void writeState(engine::StateWriter& w) const override;
+    // The button shown now, -1 when the panel is closed.
+    int shownButton() const;
 };
 
 }  // namespace apex

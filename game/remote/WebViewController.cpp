@@ -69,6 +69,16 @@ void WebViewController::BackPressedAction() {
     }
 }
 
+void WebViewController::SetPromotedGames() {
+    const RemoteAdFields f = RemoteAdSettings::current().readAdFields();
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < f.MgImgList.size() && i < f.MgLinkToList.size(); ++i) {
+        args.push_back(f.MgImgList[i]);
+        args.push_back(f.MgLinkToList[i]);
+    }
+    call("SetPromotedGames", std::move(args));
+}
+
 void WebViewController::FBShare(const std::string& link) { call("FBShare", {link}); }
 
 void WebViewController::shareIt(int kind) { call("shareIt", {std::to_string(kind)}); }

@@ -27,6 +27,8 @@ public:
     void BackPressedAction();
     void FBShare(const std::string& link);
     void shareIt(int kind);
+    // Hands the promoted games' pictures and links to the native views.
+    void SetPromotedGames();
 
     // Native callbacks.
     void OpenLink(const std::string& s);

@@ -195,7 +195,9 @@ engine::Sequence XMLReader::DownloadImg(std::string url, int Index) {
         co_return;
     }
     auto request = fetch(engine(), url, engine::HttpRequest::Kind::Image);
+    ++imagesPending_;
     while (!request->done()) co_await engine::NextFrame{};
+    --imagesPending_;
     fields = ads.readAdFields();
     if (Index >= static_cast<int>(fields.MgImgList.size())) co_return;
     if (request->ok()) {
@@ -207,9 +209,18 @@ engine::Sequence XMLReader::DownloadImg(std::string url, int Index) {
     }
     ads.writeAdFields(fields, report);
     next(fields);
-    if (LCMoreGames::instance && !LCMoreGames::instance->IsCreatedMGList &&
-        NextMGIndex >= static_cast<int>(fields.MgImgList.size()))
-        LCMoreGames::instance->CreateMGList(static_cast<int>(fields.MgImgList.size()));
+    // Filled once the last picture is in, not merely asked for: a panel
+    // filled earlier would keep an empty button for it.
+    if (NextMGIndex >= static_cast<int>(fields.MgImgList.size()) && imagesPending_ == 0) {
+        if (LCMoreGames::instance && !LCMoreGames::instance->IsCreatedMGList)
+            LCMoreGames::instance->CreateMGList(static_cast<int>(fields.MgImgList.size()));
+        if (WebViewController::instance) WebViewController::instance->SetPromotedGames();
+    }
+}
+
+bool XMLReader::promotedImagesDone() const {
+    const auto images = RemoteAdSettings::current().readAdFields().MgImgList;
+    return commonReport_.moreGames && imagesPending_ == 0 && NextMGIndex >= static_cast<int>(images.size());
 }
 
 int XMLReader::IsFoundMGLink(int Index) const {

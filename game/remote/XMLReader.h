@@ -60,6 +60,9 @@ public:
     const ApplyReport& commonReport() const { return commonReport_; }
     const ApplyReport& categoryReport() const { return categoryReport_; }
     int pushStarts() const { return pushStarts_; }
+    // The promoted games' pictures have all come in (or failed): a panel
+    // made later fills itself from them.
+    bool promotedImagesDone() const;
 
     const char* stateName() const override { return "XMLReader"; }
     void writeState(engine::StateWriter& w) const override;
@@ -80,6 +83,7 @@ private:
     ApplyReport commonReport_, categoryReport_;
     int pushStarts_ = 0;
     int imagesFetched_ = 0;
+    int imagesPending_ = 0;
 };
 
 }  // namespace apex

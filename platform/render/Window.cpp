@@ -139,4 +139,6 @@ void Window::present() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+bool Window::setClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
 }  // namespace engine

@@ -34,6 +34,8 @@ public:
                                         std::string* error = nullptr);
     ~Window();
     Window(const Window&) = delete;
+    // The system clipboard; false when it cannot be reached.
+    bool setClipboardText(const std::string& text);
     Window& operator=(const Window&) = delete;
 
     // Window events into the engine; false once the window was closed.

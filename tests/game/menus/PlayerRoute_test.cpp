@@ -161,13 +161,18 @@ TEST_F(PlayerRoute, TheMenuPageAdsRunOncePerRun) {
 
 TEST_F(PlayerRoute, EscapeStepsBackAndTheMainPageAsksBeforeLeaving) {
     toLevels("Btn_Career");
-    const char* expected[] = {"mode", "main", "leave", "main"};
-    for (const char* page : expected) {
+    for (const char* page : {"mode", "main"}) {
         run("key Escape tap\nwait 0.5");
         EXPECT_EQ(state()["MenuHandler"]["page"], page);
     }
-    run("key Escape tap\nwait 0.5");
-    click("Btn_Quit");
+    // From the main page Back belongs to the exit pop-up (no exit page was
+    // configured): it opens, closes, opens again, and its Quit leaves.
+    for (bool open : {true, false, true}) {
+        run("key Escape tap\nwait 0.5");
+        EXPECT_EQ(state()["ExitPopUp"]["isNativeExtiOpened"], open);
+        EXPECT_EQ(state()["MenuHandler"]["page"], "main");
+    }
+    click("Btn_ExitYes");
     EXPECT_TRUE(game.engine().quitRequested());
 }
 

@@ -135,13 +135,17 @@ TEST_F(XMLReaderTest, ALaunchAgainstTheSampleHostAppliesBothDocumentsAndFillsThe
     ASSERT_TRUE(LCMoreGames::instance);
     EXPECT_TRUE(LCMoreGames::instance->IsCreatedMGList);
     EXPECT_EQ(LCMoreGames::instance->MgListCount, 5);
-    EXPECT_EQ(LCMoreGames::instance->MGList[2]->getComponent<engine::Image>()->sprite, ads.fields.MgImgList[2]);
+    // Every button has its picture, the last one too.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(LCMoreGames::instance->MGList[i]->getComponent<engine::Image>()->sprite, ads.fields.MgImgList[i]);
 
     // The web views were prepared with the pages' full locations.
     std::vector<std::string> ops;
     for (auto& c : bridge->calls()) ops.push_back(c.operation + ":" + (c.args.empty() ? "" : c.args[0]));
     EXPECT_EQ(ops, (std::vector<std::string>{"SetToastObj:", "LoadDummyExitView:" + host.url() + "/exit.html",
-                                             "LoadDummyMoreGamesView:" + host.url() + "/moregames.html"}));
+                                             "LoadDummyMoreGamesView:" + host.url() + "/moregames.html",
+                                             "SetPromotedGames:remote/mg0"}));
+    EXPECT_EQ(bridge->calls().back().args.size(), 10u);  // five pictures and their links
     // No gift claimed yet: the image alone does not open the menu.
     EXPECT_EQ(ads.menuOpens, 0);
 }

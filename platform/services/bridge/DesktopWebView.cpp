@@ -1,0 +1,239 @@
+#include "platform/services/bridge/DesktopWebView.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/os/LinkOpener.h"
+#include "platform/services/bridge/NativeBridge.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxGames = 10;
+constexpr float kToastSeconds = 2.5f;
+constexpr const char* kMarketPrefix = "market://details?id=";
+
+RectTransform& node(Engine& e, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size) {
+    auto& r = e.createObject(name, &parent).addComponent<RectTransform>();
+    r.setAnchors(anchor, anchor);
+    r.setSizeDelta(size);
+    r.setAnchoredPosition(pos);
+    return r;
+}
+
+Image& box(Engine& e, const std::string& name, GameObject& parent, glm::vec2 pos, glm::vec2 size, glm::vec4 color) {
+    auto& img = node(e, name, parent, {0.5f, 0.5f}, pos, size).gameObject().addComponent<Image>();
+    img.color = color;
+    return img;
+}
+
+Text& text(Engine& e, const std::string& name, GameObject& parent, glm::vec2 pos, glm::vec2 size, int fontSize,
+           glm::vec4 color, bool bold = false) {
+    auto& t = node(e, name, parent, {0.5f, 0.5f}, pos, size).gameObject().addComponent<Text>();
+    t.fontSize = fontSize;
+    t.color = color;
+    t.bold = bold;
+    t.alignment = TextAnchor::MiddleCenter;
+    t.raycastTarget = false;
+    return t;
+}
+
+GameObject& button(Engine& e, const std::string& name, GameObject& parent, glm::vec2 pos, glm::vec2 size,
+                   const std::string& caption, glm::vec4 color, std::function<void()> onClick) {
+    Image& face = box(e, name, parent, pos, size, color);
+    face.gameObject().addComponent<Button>().addListener(std::move(onClick));
+    if (!caption.empty()) text(e, "Caption", face.gameObject(), {0, 0}, size, 30, {1, 1, 1, 1}, true).text = caption;
+    return face.gameObject();
+}
+
+}  // namespace
+
+DesktopWebView& DesktopWebView::install(Engine& engine, NativeBridge& bridge, const std::string& className,
+                                        std::string receiver) {
+    GameObject& root = engine.createObject("WebViewActivity");
+    engine.keepOnLoad(root);
+    DesktopWebView* view = nullptr;
+    {
+        Engine::BuildScope scope(engine);
+        view = &root.addComponent<DesktopWebView>();
+        view->receiver_ = std::move(receiver);
+    }
+    using Args = NativeBridge::Args;
+    auto arg = [](const Args& a, std::size_t i) { return i < a.size() ? a[i] : std::string(); };
+    Ref<DesktopWebView> ref(view);
+    // Each operation finds the view again: it may be gone with its engine.
+    auto with = [ref](auto fn) {
+        return [ref, fn](const Args& a) -> std::string {
+            DesktopWebView* v = ref.get();
+            if (!v) return "the web view is gone";
+            fn(*v, a);
+            return "";
+        };
+    };
+    bridge.registerClass(
+        className,
+        {
+            {"SetToastObj", with([](DesktopWebView&, const Args&) {})},
+            {"LoadDummyExitView", with([arg](DesktopWebView& v, const Args& a) { v.exitLink_ = arg(a, 0); })},
+            {"LoadDummyMoreGamesView", with([arg](DesktopWebView& v, const Args& a) { v.moreGamesLink_ = arg(a, 0); })},
+            {"ShowToastMessage", with([arg](DesktopWebView& v, const Args& a) { v.showToast(arg(a, 0)); })},
+            {"showMoreGamesView", with([arg](DesktopWebView& v, const Args& a) {
+                 if (!arg(a, 0).empty()) v.moreGamesLink_ = arg(a, 0);
+                 v.showView(View::MoreGames, v.moreGamesLink_);
+             })},
+            {"showExitView", with([arg](DesktopWebView& v, const Args& a) {
+                 if (!arg(a, 0).empty()) v.exitLink_ = arg(a, 0);
+                 v.showView(View::Exit, v.exitLink_);
+             })},
+            {"hideWebView", with([](DesktopWebView& v, const Args&) { v.hide(); })},
+            {"FBShare", with([arg](DesktopWebView& v, const Args& a) {
+                 v.shareLink_ = arg(a, 0);
+                 v.openLink(v.shareLink_);
+                 const bool copied = v.copyToClipboard && v.copyToClipboard(v.shareLink_);
+                 v.showToast(copied ? "Link copied: " + v.shareLink_ : "Shared: " + v.shareLink_);
+             })},
+            {"shareIt", with([](DesktopWebView& v, const Args&) {
+                 if (v.shareLink_.empty()) {
+                     v.showToast("Nothing to share yet");
+                     return;
+                 }
+                 v.openLink(v.shareLink_);
+                 const bool copied = v.copyToClipboard && v.copyToClipboard(v.shareLink_);
+                 v.showToast(copied ? "Link copied: " + v.shareLink_ : "Shared: " + v.shareLink_);
+             })},
+            {"SetPromotedGames", with([](DesktopWebView& v, const Args& a) {
+                 v.games_.clear();
+                 for (std::size_t i = 0; i + 1 < a.size() && v.games_.size() < kMaxGames; i += 2)
+                     v.games_.push_back({a[i], a[i + 1]});
+             })},
+        });
+    return *view;
+}
+
+void DesktopWebView::onCreate() {
+    bindOperation("HideToast", [this](const Value&) { hideToast(); });
+    build();
+}
+
+void DesktopWebView::build() {
+    Engine& e = engine();
+    GameObject& canvasObject = e.createObject("WebViewCanvas", &gameObject());
+    canvasObject.addComponent<Canvas>().sortOrder = 900;  // over the game's pages
+    canvas_ = &canvasObject;
+
+    GameObject& toast = box(e, "WebView_Toast", canvasObject, {0, -260}, {980, 76}, {0.02f, 0.05f, 0.1f, 0.88f})
+                            .gameObject();
+    toast.getComponent<Image>()->raycastTarget = false;
+    toastLabel_ = &text(e, "Text_Toast", toast, {0, 0}, {950, 70}, 28, {1, 1, 1, 1});
+    toastPanel_ = &toast;
+    toast.setActive(false);
+
+    // A dimmed screen under a card, so taps do not reach the game.
+    GameObject& view = box(e, "WebView_Backdrop", canvasObject, {0, 0}, {4000, 4000}, {0, 0, 0, 0.72f}).gameObject();
+    viewPanel_ = &view;
+    GameObject& card = box(e, "WebView_Card", view, {0, 0}, {1080, 600}, {0.06f, 0.16f, 0.3f, 0.98f}).gameObject();
+    box(e, "WebView_Rim", card, {0, 296}, {1080, 8}, {1.f, 0.78f, 0.24f, 1});
+    titleLabel_ = &text(e, "Text_WebTitle", card, {0, 240}, {1000, 70}, 44, {1, 1, 1, 1}, true);
+    locationLabel_ = &text(e, "Text_WebLocation", card, {0, 190}, {1000, 36}, 20, {0.72f, 0.8f, 0.9f, 1});
+    GameObject& row = node(e, "WebView_Games", card, {0.5f, 0.5f}, {0, 10}, {1040, 330}).gameObject();
+    for (int i = 0; i < kMaxGames; ++i) {
+        const glm::vec2 at{-400.f + 200.f * static_cast<float>(i % 5), 80.f - 170.f * static_cast<float>(i / 5)};
+        GameObject& b = button(e, "WebView_Game" + std::to_string(i), row, at, {156, 156}, "", {1, 1, 1, 1},
+                               [this, i] { pickGame(i); });
+        b.getComponent<Image>()->preserveAspect = true;
+        b.setActive(false);
+        gameButtons_.push_back(&b);
+    }
+    closeBtn_ = &button(e, "WebView_Close", card, {230, -240}, {300, 80}, "Close", {0.12f, 0.53f, 0.9f, 1},
+                        [this] { stay(); });
+    openBtn_ = &button(e, "WebView_OpenPage", card, {-230, -240}, {300, 80}, "Open page",
+                       {0.25f, 0.78f, 0.78f, 1}, [this] { openPage(); });
+    quitBtn_ = &button(e, "WebView_Quit", card, {-230, -240}, {300, 80}, "Quit", {0.9f, 0.22f, 0.21f, 1},
+                       [this] { quit(); });
+    stayBtn_ = &button(e, "WebView_Stay", card, {230, -240}, {300, 80}, "Stay", {0.13f, 0.71f, 0.45f, 1},
+                       [this] { stay(); });
+    view.setActive(false);
+}
+
+void DesktopWebView::showView(View v, const std::string& location) {
+    shown_ = v;
+    shownLink_ = location;
+    log::info(std::string("web view: ") + (v == View::Exit ? "exit" : "more games") + " view of " +
+              (location.empty() ? "(no page)" : location));
+    if (!viewPanel_) return;
+    viewPanel_->setActive(true);
+    if (titleLabel_) titleLabel_->text = v == View::Exit ? "Leaving so soon?" : "More games";
+    if (locationLabel_) locationLabel_->text = location;
+    const bool exit = v == View::Exit;
+    if (quitBtn_) quitBtn_->setActive(exit);
+    if (stayBtn_) stayBtn_->setActive(exit);
+    if (closeBtn_) closeBtn_->setActive(!exit);
+    if (openBtn_) openBtn_->setActive(!exit && !location.empty());
+    for (std::size_t i = 0; i < gameButtons_.size(); ++i) {
+        GameObject* b = gameButtons_[i].get();
+        if (!b) continue;
+        const bool used = i < games_.size();
+        b->setActive(used);
+        if (used) b->getComponent<Image>()->sprite = games_[i].picture;
+    }
+}
+
+void DesktopWebView::hide() {
+    shown_ = View::None;
+    if (viewPanel_) viewPanel_->setActive(false);
+}
+
+void DesktopWebView::showToast(const std::string& message) {
+    toastText_ = message;
+    log::info("toast: " + message);
+    if (toastLabel_) toastLabel_->text = message;
+    if (toastPanel_) toastPanel_->setActive(true);
+    cancelInvoke("HideToast");
+    invoke("HideToast", kToastSeconds, true);
+}
+
+void DesktopWebView::hideToast() {
+    toastText_.clear();
+    if (toastPanel_) toastPanel_->setActive(false);
+}
+
+void DesktopWebView::openLink(const std::string& url) {
+    if (auto* opener = LinkOpener::of(engine())) opener->open(url);
+    else log::info("web view: open " + url + " (no link opener in this run)");
+}
+
+void DesktopWebView::openPage() {
+    if (!shownLink_.empty()) openLink(shownLink_);
+}
+
+void DesktopWebView::pickGame(int index) {
+    if (index < 0 || index >= static_cast<int>(games_.size())) return;
+    const std::string& link = games_[static_cast<std::size_t>(index)].link;
+    // The phone's page hands store links back to the game by package.
+    if (link.rfind(kMarketPrefix, 0) == 0) answer("OpenLink", link.substr(std::string(kMarketPrefix).size()));
+    else openLink(link);
+}
+
+void DesktopWebView::quit() {
+    hide();
+    answer("ExitApp", "quit");
+}
+
+void DesktopWebView::stay() {
+    hide();
+    answer("kestrelhideWebView", "closed");
+}
+
+void DesktopWebView::answer(const char* operation, const std::string& argument) {
+    if (auto* bridge = NativeBridge::of(engine())) bridge->sendMessage(receiver_, operation, argument);
+}
+
+}  // namespace engine
