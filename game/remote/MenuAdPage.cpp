@@ -12,6 +12,7 @@
 namespace apex {
 
 MenuAdPage* MenuAdPage::instance = nullptr;
+bool MenuAdPage::shownThisRun = false;
 
 void MenuAdPage::onCreate() {
     instance = this;
@@ -22,6 +23,19 @@ void MenuAdPage::onCreate() {
         if (auto* a = std::get_if<float>(&v); a && MenuAdImg) MenuAdImg->color.a = *a;
     });
     if (Page) Page->setActive(false);
+}
+
+void MenuAdPage::onFirstFrame() {
+    if (MenuAdImg && MenuAdImg->sprite.empty()) MenuAdImg->sprite = RemoteAdSettings::current().readAdFields().menuAdImg;
+    openWithoutOrchestrator();
+}
+
+void MenuAdPage::openWithoutOrchestrator() {
+    if (RemoteAdSettings::instance || shownThisRun) return;
+    const RemoteAdFields f = RemoteAdSettings::current().readAdFields();
+    if (f.AdInPages[0] != 1 || f.menuAdImg.empty()) return;
+    shownThisRun = true;
+    Open();
 }
 
 void MenuAdPage::onRemoved() {
@@ -62,6 +76,7 @@ void MenuAdPage::showMenuAd() {
 
 void MenuAdPage::SetMenuAdTexture() {
     if (MenuAdImg) MenuAdImg->sprite = RemoteAdSettings::current().readAdFields().menuAdImg;
+    openWithoutOrchestrator();  // the picture came after the menu
 }
 
 void MenuAdPage::MenuAdClick() {

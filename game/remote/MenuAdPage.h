@@ -18,6 +18,7 @@ public:
     static MenuAdPage* instance;
 
     void onCreate() override;
+    void onFirstFrame() override;
     void onRemoved() override;
     void Open();
     void showMenuAd();
@@ -25,8 +26,15 @@ public:
     void MenuAdClick();
     void Close();
 
+    // Once a run, the image page shows on the first arrival at the menu;
+    // the orchestrator decides that when it runs, this page when it does not.
+    static bool shownThisRun;
+
     const char* stateName() const override { return "MenuAdPage"; }
     void writeState(engine::StateWriter& w) const override;
+
+private:
+    void openWithoutOrchestrator();
 };
 
 }  // namespace apex

@@ -10,6 +10,8 @@
 #include "app/Systems.h"
 #include "content/Game.h"
 #include "game/core/StaticVariables.h"
+#include "game/remote/MenuAdPage.h"
+#include "game/remote/RemoteAdSettings.h"
 #include "game/remote/XMLReader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -34,6 +36,8 @@ public:
         backend_ = apex::installSystems(*engine_, options);
         apex::registerGame(*engine_);
         apex::XMLReader::ConfigHost = kDeadHost;  // tests reach nothing but loopback
+        apex::RemoteAdSettings::ResetStandIn();
+        apex::MenuAdPage::shownThisRun = false;
         apex::StaticVariables::ResetInMemory();
         driver_ = std::make_unique<apex::Driver>(*engine_, 60, apex::makeDriverHooks(*engine_, *backend_));
     }

@@ -143,7 +143,8 @@ void DesktopWebView::build() {
     box(e, "WebView_Rim", card, {0, 296}, {1080, 8}, {1.f, 0.78f, 0.24f, 1});
     titleLabel_ = &text(e, "Text_WebTitle", card, {0, 240}, {1000, 70}, 44, {1, 1, 1, 1}, true);
     locationLabel_ = &text(e, "Text_WebLocation", card, {0, 190}, {1000, 36}, 20, {0.72f, 0.8f, 0.9f, 1});
-    GameObject& row = node(e, "WebView_Games", card, {0.5f, 0.5f}, {0, 10}, {1040, 330}).gameObject();
+    subtitleLabel_ = &text(e, "Text_WebSubtitle", card, {0, 130}, {1000, 40}, 28, {1.f, 0.78f, 0.24f, 1});
+    GameObject& row = node(e, "WebView_Games", card, {0.5f, 0.5f}, {0, -30}, {1040, 330}).gameObject();
     for (int i = 0; i < kMaxGames; ++i) {
         const glm::vec2 at{-400.f + 200.f * static_cast<float>(i % 5), 80.f - 170.f * static_cast<float>(i / 5)};
         GameObject& b = button(e, "WebView_Game" + std::to_string(i), row, at, {156, 156}, "", {1, 1, 1, 1},
@@ -177,13 +178,22 @@ void DesktopWebView::showView(View v, const std::string& location) {
     if (stayBtn_) stayBtn_->setActive(exit);
     if (closeBtn_) closeBtn_->setActive(!exit);
     if (openBtn_) openBtn_->setActive(!exit && !location.empty());
+    // Five a row, the rows centred in the card.
+    const std::size_t rows = (games_.size() + 4) / 5;
     for (std::size_t i = 0; i < gameButtons_.size(); ++i) {
         GameObject* b = gameButtons_[i].get();
         if (!b) continue;
         const bool used = i < games_.size();
         b->setActive(used);
-        if (used) b->getComponent<Image>()->sprite = games_[i].picture;
+        if (!used) continue;
+        b->getComponent<Image>()->sprite = games_[i].picture;
+        const std::size_t inRow = std::min<std::size_t>(5, games_.size() - (i / 5) * 5);
+        const float x = (static_cast<float>(i % 5) - (static_cast<float>(inRow) - 1) * 0.5f) * 200.f;
+        const float y = (static_cast<float>(rows) - 1) * 85.f - static_cast<float>(i / 5) * 170.f;
+        b->getComponent<RectTransform>()->setAnchoredPosition({x, y});
     }
+    if (subtitleLabel_)
+        subtitleLabel_->text = games_.empty() ? "" : exit ? "Before you go, try one of our other games" : "Tap a game to get it";
 }
 
 void DesktopWebView::hide() {

@@ -64,7 +64,7 @@ private:
     std::string toastText_;
     ObjectRef canvas_, toastPanel_, viewPanel_, quitBtn_, stayBtn_, closeBtn_, openBtn_;
     std::vector<ObjectRef> gameButtons_;
-    Ref<Text> toastLabel_, titleLabel_, locationLabel_;
+    Ref<Text> toastLabel_, titleLabel_, locationLabel_, subtitleLabel_;
 };
 
 }  // namespace engine
