@@ -66,8 +66,6 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     engine.addSystem<engine::Tweener>();
     engine.addSystem<engine::HttpClient>(engine);
     auto& bridge = engine.addSystem<engine::NativeBridge>(engine);
-    auto& webView =
-        engine::DesktopWebView::install(engine, bridge, apex::WebViewController::kNativeClass, "WebViewController");
     // Links open in the browser only from a window; headless runs log them.
     engine.addSystem<engine::LinkOpener>().launch = !options.headless;
     apex::installAdNetworks(engine, options.headless, options.seed);
@@ -85,8 +83,10 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
         window = engine::Window::open(engine, wo, &error);
         if (!window) engine::log::error("No window could be opened (" + error + "); running without drawing");
     }
-    if (engine::Window* w = window.get())
-        webView.copyToClipboard = [w](const std::string& text) { return w->setClipboardText(text); };
+    std::function<bool(const std::string&)> clipboard;
+    if (engine::Window* w = window.get()) clipboard = [w](const std::string& text) { return w->setClipboardText(text); };
+    engine::DesktopWebView::install(engine, bridge, apex::WebViewController::kNativeClass, "WebViewController",
+                                    std::move(clipboard));
     auto& renderer = engine.addSystem<engine::Renderer>(engine, std::move(window));
     if (options.headless) renderer.drawEveryFrame = false;
     if (!renderer.active()) return std::make_unique<Backend>();

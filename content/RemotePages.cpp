@@ -75,23 +75,25 @@ void addExitPopUp(MenuKit& k, GameObject& canvas, bool readsBackKey) {
                            });
 }
 
-void addLCMoreGames(MenuKit& k, GameObject& lcPage) {
-    auto& mg = lcPage.addComponent<LCMoreGames>();
-    engine::Image& panel = k.panel("LCMoreGames", lcPage, ui::kCentre, {430, 40}, {250, 300}, ui::kNavy);
-    panel.raycastTarget = false;
-    mg.Panel = &panel.gameObject();
-    k.label("Text_MGTitle", panel.gameObject(), {0, 120}, {240, 40}, "Try this game", 26, ui::kGold, true);
-    engine::Ref<LCMoreGames> ref(&mg);
-    for (int i = 0; i < 10; ++i) {
-        // The picture is the button: its Image shows the promoted game.
-        engine::Image& picture =
-            k.panel("Btn_MGGame" + std::to_string(i), panel.gameObject(), ui::kCentre, {0, -20}, {200, 200}, ui::kWhite);
-        picture.preserveAspect = true;
-        picture.gameObject().addComponent<engine::Button>().addListener([ref, i] {
-            if (LCMoreGames* m = ref.get()) m->MGBtnClick(i);
-        });
-        mg.MGList.push_back(&picture.gameObject());
-    }
+void addLCMoreGames(MenuKit&, GameObject& lcPage) {
+    lcPage.addComponent<LCMoreGames>().buildPanel = [](LCMoreGames& mg) {
+        MenuKit k(mg.engine());
+        engine::Image& panel = k.panel("LCMoreGames", mg.gameObject(), ui::kCentre, {430, 40}, {250, 300}, ui::kNavy);
+        panel.raycastTarget = false;
+        mg.Panel = &panel.gameObject();
+        k.label("Text_MGTitle", panel.gameObject(), {0, 120}, {240, 40}, "Try this game", 26, ui::kGold, true);
+        engine::Ref<LCMoreGames> ref(&mg);
+        for (int i = 0; i < 10; ++i) {
+            // The picture is the button: its Image shows the promoted game.
+            engine::Image& picture = k.panel("Btn_MGGame" + std::to_string(i), panel.gameObject(), ui::kCentre,
+                                             {0, -20}, {200, 200}, ui::kWhite);
+            picture.preserveAspect = true;
+            picture.gameObject().addComponent<engine::Button>().addListener([ref, i] {
+                if (LCMoreGames* m = ref.get()) m->MGBtnClick(i);
+            });
+            mg.MGList.push_back(&picture.gameObject());
+        }
+    };
 }
 
 }  // namespace apex

@@ -14,6 +14,11 @@ LCMoreGames* LCMoreGames::instance = nullptr;
 
 void LCMoreGames::onCreate() {
     instance = this;
+    FrameworkPages::LCMoreGames = this;
+    if (buildPanel) {
+        engine::Engine::BuildScope scope(engine());
+        buildPanel(*this);
+    }
     IsCreatedMGList = false;
     bind("Open", &LCMoreGames::Open);
     bind("Close", &LCMoreGames::Close);
@@ -27,6 +32,7 @@ void LCMoreGames::onEnable() { Open(); }
 
 void LCMoreGames::onRemoved() {
     if (instance == this) instance = nullptr;
+    if (FrameworkPages::LCMoreGames == this) FrameworkPages::LCMoreGames = nullptr;
 }
 
 void LCMoreGames::CreateMGList(int count) {

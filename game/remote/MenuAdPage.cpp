@@ -16,6 +16,7 @@ bool MenuAdPage::shownThisRun = false;
 
 void MenuAdPage::onCreate() {
     instance = this;
+    FrameworkPages::MenuAd = this;
     bind("showMenuAd", &MenuAdPage::showMenuAd);
     bind("MenuAdClick", &MenuAdPage::MenuAdClick);
     bind("Close", &MenuAdPage::Close);
@@ -31,7 +32,7 @@ void MenuAdPage::onFirstFrame() {
 }
 
 void MenuAdPage::openWithoutOrchestrator() {
-    if (RemoteAdSettings::instance || shownThisRun) return;
+    if (RemoteAdSettings::hasOrchestrator() || shownThisRun) return;
     const RemoteAdFields f = RemoteAdSettings::current().readAdFields();
     if (f.AdInPages[0] != 1 || f.menuAdImg.empty()) return;
     shownThisRun = true;
@@ -40,6 +41,7 @@ void MenuAdPage::openWithoutOrchestrator() {
 
 void MenuAdPage::onRemoved() {
     if (instance == this) instance = nullptr;
+    if (FrameworkPages::MenuAd == this) FrameworkPages::MenuAd = nullptr;
 }
 
 void MenuAdPage::Open() { invoke("showMenuAd", RemoteAdSettings::current().readAdFields().menuAdDelay); }

@@ -1,7 +1,8 @@
 #pragma once
-// The ad orchestrator as the remote configuration sees it. The orchestrator
-// installs itself in `instance`; without one a stand-in keeps the values (a
-// scene or test without ads still reads its configuration).
+// The ad orchestrator as the remote configuration sees it: AdManager when
+// one runs, else a stand-in that keeps the values (a scene or test without
+// ads still reads its configuration). A test may install its own in
+// `instance`.
 #include <string>
 
 #include "game/remote/RemoteDocuments.h"
@@ -22,9 +23,14 @@ public:
     virtual void OpenMenuScene(float waitTime, bool IsFromXml) = 0;
     virtual bool isWifi_OR_Data_Availble() const = 0;
     virtual bool IsMenuLoaded() const = 0;
+    // The documents' locations (paths are on the configuration host).
+    virtual std::string AllCommonUrl() const = 0;
+    virtual std::string MenuAdUrl() const = 0;
 
-    // The orchestrator, else the stand-in.
+    // `instance`, else AdManager, else the stand-in.
     static RemoteAdSettings& current();
+    // Whether a real orchestrator (or a test's) takes the values.
+    static bool hasOrchestrator();
     static RemoteAdSettings* instance;
     // The stand-in starts over with the built-in values (tests).
     static void ResetStandIn();

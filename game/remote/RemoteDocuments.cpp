@@ -6,18 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ads/AdManager.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace apex {
 
 std::string CategoryDocumentPath(int category) {
-    static const char* const paths[] = {
-        "/quillforge/categoryxmls/Driving.xml", "/quillforge/categoryxmls/Simulation.xml",
-        "/quillforge/categoryxmls/Action.xml",  "/quillforge/categoryxmls/Racing.xml",
-        "/quillforge/categoryxmls/Casual.xml",  "/ads2018/Tapping.xml",
-        "/quillforge/categoryxmls/Match3.xml",  "/quillforge/categoryxmls/Innovative.xml",
-    };
-    return category >= 0 && category < 8 ? paths[category] : "";
+    if (category < 0 || category > 7) return "";
+    return AdManager::categoryDocument(static_cast<GameCategory>(category));
 }
 
 namespace {

@@ -16,6 +16,7 @@ WebViewController* WebViewController::instance = nullptr;
 
 void WebViewController::onCreate() {
     instance = this;
+    NativeBridge::instance = this;  // the ad framework's way to the native views
     bind("OpenLink", &WebViewController::OpenLink);
     bind("ExitApp", &WebViewController::ExitApp);
     bind("kestrelhideWebView", &WebViewController::kestrelhideWebView);
@@ -26,10 +27,11 @@ void WebViewController::onFirstFrame() { call("SetToastObj"); }
 
 void WebViewController::onRemoved() {
     if (instance == this) instance = nullptr;
+    if (NativeBridge::instance == this) NativeBridge::instance = nullptr;
 }
 
 void WebViewController::call(const char* op, std::vector<std::string> args) {
-    auto* bridge = engine::NativeBridge::of(engine());
+    auto* bridge = engine::NativeBridge::of(this->engine());
     if (!bridge) {
         engine::log::info(std::string("native ") + op + ": no native bridge in this run");
         return;

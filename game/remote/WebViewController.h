@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "game/ads/FrameworkServices.h"
 #include "platform/core/Component.h"
 
 namespace apex {
 
-class WebViewController : public engine::Component {
+class WebViewController : public engine::Component, public NativeBridge {
 public:
     bool showWebView = false;
     bool showExitView = false;
@@ -22,11 +23,11 @@ public:
     void onRemoved() override;
 
     void LoadDummyUrls();
-    void ShowToastMsg(const std::string& msg);
-    void ShowMoreGames();
+    void ShowToastMsg(const std::string& msg) override;
+    void ShowMoreGames() override;
     void BackPressedAction();
-    void FBShare(const std::string& link);
-    void shareIt(int kind);
+    void FBShare(const std::string& link) override;
+    void shareIt(int kind) override;
     // Hands the promoted games' pictures and links to the native views.
     void SetPromotedGames();
 

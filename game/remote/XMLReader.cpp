@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ads/FrameworkServices.h"
 #include "game/remote/LCMoreGames.h"
 #include "game/remote/MenuAdPage.h"
 #include "game/remote/RemoteAdSettings.h"
@@ -44,12 +45,9 @@ std::string XMLReader::ResolveLocation(const std::string& location) {
     return !location.empty() && location[0] == '/' ? ConfigHost + location : location;
 }
 
-std::string XMLReader::AllCommonUrl() { return ConfigHost + kAllCommonPath; }
+std::string XMLReader::AllCommonUrl() { return ResolveLocation(RemoteAdSettings::current().AllCommonUrl()); }
 
-std::string XMLReader::MenuAdUrl() {
-    const std::string path = CategoryDocumentPath(DefaultCategory);
-    return path.empty() ? "" : ConfigHost + path;
-}
+std::string XMLReader::MenuAdUrl() { return ResolveLocation(RemoteAdSettings::current().MenuAdUrl()); }
 
 void XMLReader::onCreate() {
     instance = this;
@@ -170,7 +168,8 @@ engine::Sequence XMLReader::LoadMenuAd() {
     ads.writeAdFields(fields, report);
     menuImageState_ = fields.menuAdImg.empty() ? "failed" : "shown";
     if (MenuAdPage::instance) MenuAdPage::instance->SetMenuAdTexture();
-    const bool giftShowing = IsWelcomeGiftShowing && IsWelcomeGiftShowing();
+    const bool giftShowing = IsWelcomeGiftShowing ? IsWelcomeGiftShowing()
+                                                  : FrameworkPages::WelcomeGift && FrameworkPages::WelcomeGift->IsShowing();
     engine::KeyValueStore* store = engine().store();
     if (!giftShowing && store && store->getString("IsGotWelcomeGift", "false") == "true") ads.OpenMenuScene(0, true);
 }

@@ -38,7 +38,7 @@ public:
     static std::function<void(const std::string& appId, const std::string& senderId)> SetPushIdentifiers;
     // Push start-up (at most once a launch, after the category document).
     static std::function<void()> StartPush;
-    // Whether the welcome gift page is showing now.
+    // Whether the welcome gift page is showing now (unset: the framework's page).
     static std::function<bool()> IsWelcomeGiftShowing;
 
     void onCreate() override;

@@ -56,24 +56,29 @@ GameObject& button(Engine& e, const std::string& name, GameObject& parent, glm::
 
 }  // namespace
 
-DesktopWebView& DesktopWebView::install(Engine& engine, NativeBridge& bridge, const std::string& className,
-                                        std::string receiver) {
-    GameObject& root = engine.createObject("WebViewActivity");
-    engine.keepOnLoad(root);
-    DesktopWebView* view = nullptr;
-    {
-        Engine::BuildScope scope(engine);
-        view = &root.addComponent<DesktopWebView>();
-        view->receiver_ = std::move(receiver);
-    }
+void DesktopWebView::install(Engine& engine, NativeBridge& bridge, const std::string& className, std::string receiver,
+                             std::function<bool(const std::string&)> clipboard) {
+    struct Setup {
+        Engine* engine;
+        std::string receiver;
+        std::function<bool(const std::string&)> clipboard;
+        Ref<DesktopWebView> view;
+    };
+    auto setup = std::make_shared<Setup>(Setup{&engine, std::move(receiver), std::move(clipboard), {}});
     using Args = NativeBridge::Args;
     auto arg = [](const Args& a, std::size_t i) { return i < a.size() ? a[i] : std::string(); };
-    Ref<DesktopWebView> ref(view);
-    // Each operation finds the view again: it may be gone with its engine.
-    auto with = [ref](auto fn) {
-        return [ref, fn](const Args& a) -> std::string {
-            DesktopWebView* v = ref.get();
-            if (!v) return "the web view is gone";
+    auto with = [setup](auto fn) {
+        return [setup, fn](const Args& a) -> std::string {
+            DesktopWebView* v = setup->view.get();
+            if (!v) {
+                GameObject& root = setup->engine->createObject("WebViewActivity");
+                setup->engine->keepOnLoad(root);
+                Engine::BuildScope scope(*setup->engine);
+                v = &root.addComponent<DesktopWebView>();
+                v->receiver_ = setup->receiver;
+                v->copyToClipboard = setup->clipboard;
+                setup->view = v;
+            }
             fn(*v, a);
             return "";
         };
@@ -115,7 +120,6 @@ DesktopWebView& DesktopWebView::install(Engine& engine, NativeBridge& bridge, co
                      v.games_.push_back({a[i], a[i + 1]});
              })},
         });
-    return *view;
 }
 
 void DesktopWebView::onCreate() {

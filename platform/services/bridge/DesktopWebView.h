@@ -24,9 +24,10 @@ class Text;
 
 class DesktopWebView : public Component {
 public:
-    // Puts the view on a kept object and registers `className`'s operations.
-    static DesktopWebView& install(Engine& engine, NativeBridge& bridge, const std::string& className,
-                                   std::string receiver);
+    // Registers `className`'s operations. The view itself (a kept object)
+    // is made by the first call, so a run that never calls has no trace of it.
+    static void install(Engine& engine, NativeBridge& bridge, const std::string& className, std::string receiver,
+                        std::function<bool(const std::string&)> clipboard = {});
 
     enum class View { None, MoreGames, Exit };
     View shown() const { return shown_; }

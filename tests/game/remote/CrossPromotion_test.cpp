@@ -35,6 +35,7 @@ protected:
     // for every document and picture.
     void launch() {
         XMLReader::ConfigHost = host.url();
+        game.store().setString("IsGotWelcomeGift", "true");  // a later launch: straight to the menu
         game.engine().loadSceneNow(firstSceneName(game.engine()));
         for (int i = 0; i < 40; ++i) run("net wait\nframes 1");
     }
@@ -129,8 +130,9 @@ TEST_F(CrossPromotion, BackOfflineTogglesThePopUpWhichTheConnectionDoesNotTakeOv
 
 TEST_F(CrossPromotion, WithoutAnExitPageBackUsesThePopUpEvenOnline) {
     XMLReader::ConfigHost = testing_support::kDeadHost;
+    game.store().setString("IsGotWelcomeGift", "true");
     game.engine().loadSceneNow(firstSceneName(game.engine()));
-    run("net online\nnet wait\nwait 1");
+    run("net online\nnet wait\nwait 9");  // no picture: the menu opens after its wait
     back();
     EXPECT_TRUE(popUpOpen());
     EXPECT_FALSE(WebViewController::instance->showExitView);

@@ -41,6 +41,8 @@ public:
     }
     bool isWifi_OR_Data_Availble() const override { return online; }
     bool IsMenuLoaded() const override { return false; }
+    std::string AllCommonUrl() const override { return kAllCommonPath; }
+    std::string MenuAdUrl() const override { return CategoryDocumentPath(2); }
 };
 
 class XMLReaderTest : public ::testing::Test {
