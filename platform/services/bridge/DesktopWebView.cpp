@@ -143,7 +143,7 @@ void DesktopWebView::build() {
     // A dimmed screen under a card, so taps do not reach the game.
     GameObject& view = box(e, "WebView_Backdrop", canvasObject, {0, 0}, {4000, 4000}, {0, 0, 0, 0.72f}).gameObject();
     viewPanel_ = &view;
-    GameObject& card = box(e, "WebView_Card", view, {0, 0}, {1080, 600}, {0.06f, 0.16f, 0.3f, 0.98f}).gameObject();
+    GameObject& card = box(e, "WebView_Card", view, {0, 0}, {1080, 600}, {0.06f, 0.16f, 0.3f, 1.f}).gameObject();
     box(e, "WebView_Rim", card, {0, 296}, {1080, 8}, {1.f, 0.78f, 0.24f, 1});
     titleLabel_ = &text(e, "Text_WebTitle", card, {0, 240}, {1000, 70}, 44, {1, 1, 1, 1}, true);
     locationLabel_ = &text(e, "Text_WebLocation", card, {0, 190}, {1000, 36}, 20, {0.72f, 0.8f, 0.9f, 1});
