@@ -84,7 +84,11 @@ engine::Sequence XMLReader::LoadDocument(bool common) {
     while (!request->done()) co_await engine::NextFrame{};
     if (!request->ok()) {
         engine::log::error("---------- error DoSomething");
-        engine::log::info("configuration " + request->url() + ": " + request->error());
+        // An unreachable host fails both documents alike: say why once.
+        if (request->error() != lastFailure_)
+            engine::log::info("configuration " + request->url() + ": " + request->error() +
+                              "; the built-in settings stay");
+        lastFailure_ = request->error();
         state = "failed";
         co_return;
     }

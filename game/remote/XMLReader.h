@@ -80,6 +80,7 @@ private:
     engine::XmlDocument commonDoc_, categoryDoc_;
     std::string commonState_ = "not fetched", categoryState_ = "not fetched";
     std::string menuImageState_ = "not fetched";
+    std::string lastFailure_;
     ApplyReport commonReport_, categoryReport_;
     int pushStarts_ = 0;
     int imagesFetched_ = 0;

@@ -188,6 +188,7 @@ TEST_F(XMLReaderTest, AnUnreachableHostRunsOnTheDefaults) {
     EXPECT_EQ(reader.commonState(), "failed");
     EXPECT_EQ(reader.categoryState(), "failed");
     EXPECT_EQ(log.count("---------- error DoSomething"), 2);
+    EXPECT_EQ(log.count("the built-in settings stay"), 1);  // the reason, once
     EXPECT_EQ(pushStarts, 0);
     EXPECT_EQ(ads.fields.AdDelay, 90);
 }
