@@ -89,6 +89,7 @@ void BM_LaunchUntilTheMenuImageShows(benchmark::State& state) {
         const std::filesystem::path dir = mkdtemp(pattern.data()) ? pattern : "/tmp/apextide-bench-remote";
         std::string error;
         auto store = engine::KeyValueStore::open(dir, &error);
+        store->setString("IsGotWelcomeGift", "true");  // a later launch: no gift page in the way
         auto engine = std::make_unique<engine::Engine>();
         engine->setStore(store.get());
         apex::Options options;
