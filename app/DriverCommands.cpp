@@ -54,7 +54,7 @@ const CommandRows coreRows{{
          return std::string();
      }},
     {"key", {Arg::word("NAME"), Arg::choice("ACTION", {"down", "up", "tap"})},
-     "a key (Space, Escape/Back, T, H, P, arrows, W A S D, Return, Tab, M, R, F11)",
+     "a key (Space, Escape/Back, T, H, P, arrows, W A S D, Return, Tab, M, R, Q, E, F11, F3, F4)",
      [](CommandCall& c) -> std::string {
          engine::Key k;
          if (!engine::keyFromName(c.text(0), k)) return "unknown key " + shownValue(c.text(0));

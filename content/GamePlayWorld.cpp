@@ -10,7 +10,7 @@ namespace apex {
 
 void registerGamePlayWorld(engine::Engine& engine, std::shared_ptr<const LevelCatalog> catalog) {
     registerCoreContent(engine, std::move(catalog), [](engine::Engine& e, const GamePlayScene& scene) {
-        buildSeaWorld(e, scene.play);
+        buildSeaWorld(e, scene.play, scene.layout);
         addPlayerRig(e, *scene.manager, *scene.camera, *scene.canvas);
     });
     registerCreatureTemplates(engine);

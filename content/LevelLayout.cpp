@@ -1,5 +1,6 @@
 #include "content/LevelLayout.h"
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -101,7 +102,7 @@ int groupFrom(const std::string& s) {
 
 bool knownLevelKey(const std::string& key) {
     return key == "level" || key == "time" || key == "start" || key == "spawners" || key == "mines" ||
-           key == "schools" || targetKindByLayoutKey(key);
+           key == "schools" || key == "look" || key == "props" || targetKindByLayoutKey(key);
 }
 
 bool readSpawner(const json& j, SpawnerLayout& out, std::string& why) {
@@ -118,6 +119,94 @@ bool readSpawner(const json& j, SpawnerLayout& out, std::string& why) {
         if (out.group < 0) return why = "an unknown group", false;
     }
     return true;
+}
+
+bool isProp(const std::string& s) {
+    static const char* const props[] = {"palm", "umbrella", "towel", "chair", "rocks",
+                                        "buoy", "tube", "tower", "pier", "castle"};
+    for (const char* p : props)
+        if (s == p) return true;
+    return false;
+}
+
+bool readProp(const json& j, PropLayout& out, std::string& why) {
+    if (!j.is_object() || !j.contains("prop") || !j["prop"].is_string() || !isProp(j["prop"].get<std::string>()))
+        return why = "no known prop", false;
+    out.prop = j["prop"].get<std::string>();
+    const json* p = j.contains("position") ? &j["position"] : nullptr;
+    if (p && p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number()) {
+        out.position = {(*p)[0].get<float>(), 0.f, (*p)[1].get<float>()};
+        out.onGround = true;
+    } else if (!p || !readVec3(*p, out.position)) {
+        return why = "no position ([x, z] on the ground or [x, y, z])", false;
+    }
+    for (auto [key, field] : {std::pair{"yaw", &out.yaw}, std::pair{"scale", &out.scale}})
+        if (j.contains(key)) {
+            if (!j[key].is_number()) return why = std::string("a ") + key + " that is not a number", false;
+            *field = j[key].get<float>();
+        }
+    if (!(out.scale > 0 && out.scale < 20)) return why = "a scale outside 0..20", false;
+    if (j.contains("variant")) {
+        if (!j["variant"].is_number_integer()) return why = "a variant that is not a whole number", false;
+        out.variant = j["variant"].get<int>();
+    }
+    for (auto& [key, value] : j.items())
+        if (key != "prop" && key != "position" && key != "yaw" && key != "scale" && key != "variant")
+            return why = "an unknown key \"" + key + "\"", false;
+    return true;
+}
+
+// The look's colours are [r, g, b] from 0 to 1; a bad one keeps the scene's own.
+void readLook(const Reader& r, const json& lj, const std::string& at, LevelLayout& L) {
+    if (lj.contains("look")) {
+        const json& look = lj["look"];
+        LevelLook& out = L.look;
+        const std::pair<const char*, std::optional<glm::vec3>*> colours[] = {
+            {"sky", &out.skyTop},   {"horizon", &out.skyHorizon}, {"fog", &out.fog},    {"ambient", &out.ambient},
+            {"sunColor", &out.sunColor}, {"sea", &out.shallow},   {"deep", &out.deep}};
+        const std::pair<const char*, std::optional<float>*> numbers[] = {
+            {"fogDensity", &out.fogDensity}, {"waves", &out.waves}, {"sunPitch", &out.sunPitch},
+            {"sunHeading", &out.sunHeading}, {"sunIntensity", &out.sunIntensity}};
+        if (!look.is_object()) {
+            r.bad(at + " look", "not an object");
+        } else {
+            for (auto& [key, value] : look.items()) {
+                bool known = false;
+                for (auto& [name, field] : colours)
+                    if (key == name) {
+                        known = true;
+                        glm::vec3 c;
+                        if (readVec3(value, c) && c.x >= 0 && c.y >= 0 && c.z >= 0 && c.x <= 1 && c.y <= 1 && c.z <= 1)
+                            *field = c;
+                        else
+                            r.bad(at + " look " + key, "not a colour of three numbers 0..1");
+                    }
+                for (auto& [name, field] : numbers)
+                    if (key == name) {
+                        known = true;
+                        if (value.is_number() && std::isfinite(value.get<float>()) && value.get<float>() >= -360 &&
+                            value.get<float>() <= 360)
+                            *field = value.get<float>();
+                        else
+                            r.bad(at + " look " + key, "not a number");
+                    }
+                if (!known) r.bad(at + " look \"" + key + "\"", "not a key of a look");
+            }
+        }
+    }
+    if (lj.contains("props")) {
+        if (!lj["props"].is_array()) return r.bad(at + " props", "not a list");
+        int n = 0;
+        for (const json& pj : lj["props"]) {
+            ++n;
+            PropLayout p;
+            std::string why;
+            if (readProp(pj, p, why))
+                L.props.push_back(std::move(p));
+            else
+                r.bad(at + " props " + std::to_string(n), "has " + why);
+        }
+    }
 }
 
 void readHazards(const Reader& r, const json& lj, const std::string& at, LevelLayout& L) {
@@ -262,6 +351,7 @@ std::vector<LevelLayout> parseLevelLayouts(std::string_view text, std::string_vi
             }
         }
         readHazards(r, lj, at, L);
+        readLook(r, lj, at, L);
         out.push_back(std::move(L));
     }
     return out;

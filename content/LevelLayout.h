@@ -6,6 +6,7 @@
 // read when the game starts.
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,22 @@ struct KindLayout {
     int count = 0;                      // for kinds without a group: how many there are
 };
 
+// Scenery a level adds to its world: looks only, no volumes.
+struct PropLayout {
+    std::string prop;       // "palm", "umbrella", "towel", "chair", "rocks", "buoy", "tube", "tower", "pier", "castle"
+    glm::vec3 position{0.f};
+    bool onGround = false;  // given as [x, z]: it stands on the sand (or the sea bed)
+    float yaw = 0;          // degrees
+    float scale = 1;
+    int variant = 0;        // colours or shape seed
+};
+
+// How a level looks; a field left out keeps the scene's own.
+struct LevelLook {
+    std::optional<glm::vec3> skyTop, skyHorizon, fog, ambient, sunColor, shallow, deep;
+    std::optional<float> fogDensity, waves, sunPitch, sunHeading, sunIntensity;
+};
+
 struct LevelLayout {
     int level = 0;
     float time = 60;
@@ -61,6 +78,8 @@ struct LevelLayout {
     std::vector<SpawnerLayout> spawners;
     std::vector<PlacedTarget> mines;     // hazards, not targets: "SeaMine" or "SeaMine_Moored"
     std::vector<SchoolLayout> schools;   // their fish are the level's "fish" to eat
+    LevelLook look;
+    std::vector<PropLayout> props;
 
     KindLayout& of(TargetKind k) { return kinds[static_cast<std::size_t>(k)]; }
     const KindLayout& of(TargetKind k) const { return kinds[static_cast<std::size_t>(k)]; }

@@ -1,11 +1,13 @@
 #include "content/SeaWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <glm/common.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "content/LevelLayout.h"
 #include "content/models/BeachProps.h"
 #include "content/models/ModelKit.h"
 #include "content/models/TargetModels.h"
@@ -115,6 +117,13 @@ void buildUnderWater(engine::Engine& e) {
     swim.transform().setPosition({0, sea::kSeaBedDepth - 0.5f, 0});
     swim.addComponent<engine::NavSurface>().setBox({300, 1, 300});
     buildCaustics(e, {0, sea::kSeaBedDepth + 0.06f, 0}, {300, 300}).addComponent<ScrollUV_Caustics>();
+    // The edges of the hunting ground: unseen walls a diver turns back at
+    // (the shark and the fish pass through).
+    const float edge = 48, mid = -5;
+    const glm::vec3 walls[][2] = {{{-edge, 0, mid}, {2, 40, 2 * edge}}, {{edge, 0, mid}, {2, 40, 2 * edge}},
+                                  {{0, 0, mid - edge}, {2 * edge, 40, 2}}, {{0, 0, mid + edge}, {2 * edge, 40, 2}}};
+    for (auto& w : walls)
+        solid(e, "SeaEdge", "Untagged", w[0], w[1]).getComponent<engine::BoxCollider>()->setTrigger(true);
     for (int i = 0; i < 14; ++i) {
         float a = i * 0.9f, r = 25.f + 9.f * (i % 4);
         buildRocks(e, {std::cos(a) * r, sea::kSeaBedDepth, std::sin(a) * r + 10}, i * 37.f, 1.5f + 0.3f * (i % 3), i);
@@ -147,9 +156,43 @@ void buildUnderWater(engine::Engine& e) {
     }
 }
 
+void buildProp(engine::Engine& e, e_GamePlay play, const PropLayout& p) {
+    glm::vec3 at = p.position;
+    if (p.onGround) at.y = play == e_GamePlay::Surface ? std::max(sea::beachHeight(at.z), -6.5f) : sea::kSeaBedDepth;
+    const std::string& k = p.prop;
+    if (k == "palm") buildPalm(e, at, p.yaw, p.scale);
+    else if (k == "umbrella") buildUmbrella(e, at, p.yaw, p.scale, p.variant);
+    else if (k == "towel") buildTowel(e, at, p.yaw, p.scale, p.variant);
+    else if (k == "chair") buildDeckChair(e, at, p.yaw, p.scale, p.variant);
+    else if (k == "rocks") buildRocks(e, at, p.yaw, p.scale, p.variant);
+    else if (k == "buoy") buildBuoy(e, at, p.yaw, p.scale);
+    else if (k == "tube") buildTube(e, at, p.yaw, p.scale, p.variant);
+    else if (k == "tower") buildLifeguardTower(e, at, p.yaw, p.scale);
+    else if (k == "pier") buildPier(e, at, p.yaw, p.scale);
+    else if (k == "castle") buildSandCastle(e, at, p.yaw, p.scale);
+}
+
+void applyLook(const LevelLook& look, engine::Atmosphere& a, engine::WaterSurface& water, engine::GameObject& sun,
+               engine::Light& light) {
+    if (look.skyTop) a.skyTop = *look.skyTop;
+    if (look.skyHorizon) a.skyHorizon = *look.skyHorizon;
+    if (look.fog) a.fogColor = *look.fog;
+    if (look.fogDensity) a.fogDensity = std::max(0.f, *look.fogDensity);
+    if (look.ambient) a.ambient = *look.ambient;
+    if (look.sunColor) a.sunColor = light.color = *look.sunColor;
+    if (look.sunIntensity) light.intensity = std::clamp(*look.sunIntensity, 0.f, 3.f);
+    if (look.shallow) water.shallowColor = *look.shallow;
+    if (look.deep) water.deepColor = *look.deep;
+    if (look.waves) water.waveHeight = std::clamp(*look.waves, 0.f, 2.f);
+    glm::vec3 euler = sun.transform().eulerAngles();
+    if (look.sunPitch) euler.x = std::clamp(*look.sunPitch, 5.f, 90.f);
+    if (look.sunHeading) euler.y = *look.sunHeading;
+    sun.transform().setEulerAngles(euler);
+}
+
 }  // namespace
 
-void buildSeaWorld(engine::Engine& e, e_GamePlay play) {
+void buildSeaWorld(engine::Engine& e, e_GamePlay play, const LevelLayout* layout) {
     auto& sun = e.createObject("Sun");
     sun.addComponent<engine::Light>();
     sun.transform().setEulerAngles({48, 35, 0});
@@ -165,6 +208,9 @@ void buildSeaWorld(engine::Engine& e, e_GamePlay play) {
         surface.waveHeight = 0.6f;
         buildUnderWater(e);
     }
+    if (!layout) return;
+    applyLook(layout->look, settings.atmosphere, surface, sun, *sun.getComponent<engine::Light>());
+    for (const PropLayout& p : layout->props) buildProp(e, play, p);
 }
 
 }  // namespace apex

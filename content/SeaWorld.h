@@ -22,6 +22,10 @@ inline constexpr float kSeaBedDepth = -14;    // underwater scenes
 float beachHeight(float z);
 }  // namespace sea
 
-void buildSeaWorld(engine::Engine& engine, e_GamePlay play);
+struct LevelLayout;
+
+// The world of a played level, in the look and with the props its layout
+// gives (null: the scene's own look).
+void buildSeaWorld(engine::Engine& engine, e_GamePlay play, const LevelLayout* layout = nullptr);
 
 }  // namespace apex

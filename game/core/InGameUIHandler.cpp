@@ -412,6 +412,13 @@ void InGameUIHandler::onFrame() {
         Call_Pause(true);
         return;
     }
+    // The height arrows' keys on a desktop: Q rises, E dives.
+    if (StaticVariables::m_GamePlay == e_GamePlay::UnderWater) {
+        if (in.keyDown(engine::Key::E)) moveYBtn(true);
+        if (in.keyDown(engine::Key::Q)) moveYBtn(false);
+        if ((in.keyUp(engine::Key::E) && !in.key(engine::Key::Q)) || (in.keyUp(engine::Key::Q) && !in.key(engine::Key::E)))
+            moveYBtnUp();
+    }
     if (!in.keyDown(engine::Key::Back)) return;
     if (gm->m_GameState == e_Gamestate::GamePlay) Call_Pause(true);
     else if (gm->m_GameState == e_Gamestate::Pause) Call_Pause(false);

@@ -13,7 +13,7 @@ bool keyFromName(std::string_view name, Key& out) {
         {"p", Key::P}, {"up", Key::Up}, {"down", Key::Down}, {"left", Key::Left}, {"right", Key::Right},
         {"w", Key::W}, {"a", Key::A}, {"s", Key::S}, {"d", Key::D}, {"return", Key::Return},
         {"enter", Key::Return}, {"f11", Key::F11}, {"m", Key::M}, {"r", Key::R}, {"tab", Key::Tab},
-        {"f3", Key::F3}, {"f4", Key::F4},
+        {"f3", Key::F3}, {"f4", Key::F4}, {"q", Key::Q}, {"e", Key::E},
     };
     for (auto& [text, key] : table)
         if (n == text) {

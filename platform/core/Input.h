@@ -11,7 +11,7 @@
 namespace engine {
 
 enum class Key {
-    Space, Back, T, H, P, Up, Down, Left, Right, W, A, S, D, Return, F11, M, R, Tab, F3, F4,
+    Space, Back, T, H, P, Up, Down, Left, Right, W, A, S, D, Return, F11, M, R, Tab, F3, F4, Q, E,
     Count
 };
 // "space", "escape"/"back", "t", "up", "w", ... ; false for unknown names.

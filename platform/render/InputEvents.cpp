@@ -33,6 +33,8 @@ bool keyFor(SDL_Keycode code, Key& out) {
         case SDLK_m: out = Key::M; return true;
         case SDLK_r: out = Key::R; return true;
         case SDLK_TAB: out = Key::Tab; return true;
+        case SDLK_q: out = Key::Q; return true;
+        case SDLK_e: out = Key::E; return true;
         default: return false;
     }
 }

@@ -56,7 +56,7 @@ TEST(DriverProgram, BadCommandsStopWithLineNumberAndExitCodeTwo) {
         {"wait 0.1\nfly away\n", "script:2: unknown command 'fly'"},
         {"wait soon\n", "script:1: wait: SECONDS must be a number from 0 to 86400, not 'soon'"},
         {"frames -3\n", "script:1: frames: N must be a whole number"},
-        {"key Q down\n", "script:1: unknown key 'Q'"},
+        {"key Z down\n", "script:1: unknown key 'Z'"},
         {"key space hold\n", "script:1: key: ACTION must be one of down, up, tap"},
         {"axis Sideways 1\n", "script:1: axis: AXIS must be one of Horizontal, Vertical"},
         {"axis Horizontal 2\n", "script:1: axis: VALUE must be a number from -1 to 1"},

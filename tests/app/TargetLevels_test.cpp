@@ -52,7 +52,7 @@ TEST_P(TargetLevels, TouchingEveryTargetCompletesTheLevel) {
         return log.count("no active object") == misses;
     };
     for (const char* tag : {"#Boat", "#Hunter", "#Character", "#Scuba", "#Star", "#Fish"})
-        while (touched < 100 && touch(tag)) {
+        while (touched < total && touch(tag)) {
             ++touched;
             ASSERT_TRUE(run("frames 2"));
         }

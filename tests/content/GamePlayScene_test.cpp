@@ -107,7 +107,7 @@ TEST(CoreScenes, ScenesAreRegisteredWithTheirIndicesAndTheProfileIsInTheState) {
     EXPECT_EQ(state["GameManager"]["m_GameState"], "GamePlay");
     EXPECT_EQ(state["GameManager"]["mi_DamageScore"], 0);
     EXPECT_EQ(state["GameManager"]["_isTimeBasedLF"], false);
-    EXPECT_EQ(state["LevelInfo"]["_iTotatlTargets"], 3);
+    EXPECT_EQ(state["LevelInfo"]["_iTotatlTargets"], 7);  // two divers, a star, four fish
     EXPECT_EQ(state["TimerHandler"]["TimerCanRun"], false);
     for (const char* f : {"TimeInSec", "min", "Sec", "MilliSec"}) EXPECT_TRUE(state["TimerHandler"].contains(f)) << f;
     EXPECT_EQ(state["InGameUIHandler"]["YArrowsParent"], true);

@@ -113,6 +113,10 @@ TEST(CoreLayouts, BadEntriesAreLoggedAndLeftOut) {
         {R"({"levels": [{"level": 1}]})", {1}, "level 1: no start point"},
         {R"({"levels": [{"level": 1, "start": {"position": [0,0,0]}, "fish": -2}]})", {1}, "level 1 fish: not a count"},
         {R"({"levels": [{"level": 1, "start": {"position": [0,0,0]}, "spawners": [{"kind": "Boats", "position": [0,0,0], "group": "fish"}]}]})", {1}, "has an unknown group"},
+        {R"({"levels": [{"level": 3, "start": {"position": [0,0,0]}, "look": {"skye": [0,0,1]}}]})", {3}, "level 3 look \"skye\": not a key of a look"},
+        {R"({"levels": [{"level": 3, "start": {"position": [0,0,0]}, "look": {"sea": [0,2,1]}}]})", {3}, "level 3 look sea: not a colour"},
+        {R"({"levels": [{"level": 3, "start": {"position": [0,0,0]}, "props": [{"prop": "palm", "position": [1, 2]}, {"prop": "whale", "position": [0, 0]}]}]})", {3}, "level 3 props 2: has no known prop"},
+        {R"({"levels": [{"level": 3, "start": {"position": [0,0,0]}, "props": [{"prop": "palm", "position": [1, 2], "colour": 1}]}]})", {3}, "props 1: has an unknown key \"colour\""},
     };
     for (auto& c : cases) {
         engine::log::Capture log;
@@ -126,4 +130,26 @@ TEST(CoreLayouts, BadEntriesAreLoggedAndLeftOut) {
     ASSERT_EQ(ls.size(), 1u);
     EXPECT_EQ(ls[0].of(TargetKind::People).targets.size(), 1u);
     EXPECT_EQ(ls[0].time, 60.f);
+}
+
+TEST(CoreLayouts, ALevelsLookAndPropsAreReadAndWhatIsLeftOutKeepsTheScenesOwn) {
+    engine::log::Capture log;
+    auto ls = parseLevelLayouts(R"({"levels": [{"level": 5, "start": {"position": [0,0,0]},
+        "look": {"sky": [0.1, 0.2, 0.3], "sunPitch": 12, "waves": 0.8, "fog": "grey"},
+        "props": [{"prop": "rocks", "position": [4, 40], "scale": 2, "variant": 3},
+                  {"prop": "buoy", "position": [1, 0, -5], "yaw": 90}]}]})", "doc");
+    ASSERT_EQ(ls.size(), 1u);
+    const apex::LevelLook& look = ls[0].look;
+    EXPECT_EQ(look.skyTop, glm::vec3(0.1f, 0.2f, 0.3f));
+    EXPECT_EQ(look.sunPitch, 12.f);
+    EXPECT_EQ(look.waves, 0.8f);
+    EXPECT_FALSE(look.fog.has_value());
+    EXPECT_FALSE(look.shallow.has_value());
+    EXPECT_TRUE(log.contains("level 5 look fog: not a colour"));
+    ASSERT_EQ(ls[0].props.size(), 2u);
+    EXPECT_TRUE(ls[0].props[0].onGround);
+    EXPECT_EQ(ls[0].props[0].position, glm::vec3(4, 0, 40));
+    EXPECT_EQ(ls[0].props[0].variant, 3);
+    EXPECT_FALSE(ls[0].props[1].onGround);
+    EXPECT_EQ(ls[0].props[1].yaw, 90.f);
 }

@@ -3,7 +3,12 @@
 
 #include <cmath>
 
+#include "app/Driver.h"
 #include "content/SeaWorld.h"
+#include "game/targets/ScubaDiver.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/WaterSurface.h"
+#include "tests/support/GameHarness.h"
 #include "tests/game/shark/PlayedLevel.h"
 
 namespace {
@@ -33,4 +38,42 @@ TEST_F(SeaWorld, SandSlowsTheSharkWellBelowItsSwimmingSpeed) {
     EXPECT_GT(water, 3.f);
     EXPECT_LT(sand, water * 0.5f) << "water " << water << ", sand " << sand;
     EXPECT_GT(sand, 0.3f) << "the shark can still crawl back to the water";
+}
+
+// Each level's look is its own: the colours of its layout reach the scene,
+// and its props stand in the world.
+TEST(SeaWorldLooks, ALevelsLayoutSetsItsSkySeaAndLight) {
+    testing_support::GameHarness game;
+    std::string error;
+    for (const char* line : {"store set-int SelectedLevelA 12", "scene GamePlay_Surface", "frames 1"})
+        ASSERT_TRUE(game.driver().execute(line, error)) << error;
+    engine::Engine& e = game.engine();
+    auto* settings = engine::RenderSettings::active(e);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->atmosphere.skyHorizon, glm::vec3(1.0f, 0.56f, 0.32f));
+    auto* water = e.findComponent<engine::WaterSurface>();
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->shallowColor, glm::vec3(0.16f, 0.34f, 0.46f));
+    EXPECT_FLOAT_EQ(engine::Light::sun(e)->transform().eulerAngles().x, 10.f);
+
+    // Another level keeps the scene's own where its look says nothing.
+    for (const char* line : {"store set-int SelectedLevelA 1", "scene GamePlay_Surface", "frames 1"})
+        ASSERT_TRUE(game.driver().execute(line, error)) << error;
+    EXPECT_EQ(engine::RenderSettings::active(e)->atmosphere.skyHorizon, engine::Atmosphere::daylight().skyHorizon);
+}
+
+// Divers swim straight on; the hunting ground's unseen edges send them back.
+TEST(SeaWorldLooks, ADiverTurnsBackAtTheEdgeOfTheHuntingGround) {
+    testing_support::GameHarness game;
+    std::string error;
+    for (const char* line : {"store set-int SelectedLevelA 2", "scene GamePlay_UnderWater", "frames 1"})
+        ASSERT_TRUE(game.driver().execute(line, error)) << error;
+    auto divers = game.engine().findComponents<apex::ScubaDiver>();
+    ASSERT_FALSE(divers.empty());
+    apex::ScubaDiver& diver = *divers.front();
+    diver.transform().setPosition({40, -10, 0});
+    diver.transform().setEulerAngles({0, 90, 0});  // heading +X, out of the ground
+    ASSERT_TRUE(game.driver().execute("wait 12", error)) << error;
+    EXPECT_GE(diver.turns, 1);
+    EXPECT_LT(diver.transform().position().x, 48.f);
 }

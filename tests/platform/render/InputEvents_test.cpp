@@ -81,6 +81,7 @@ TEST(InputEvents, KeysMapToTheGameKeys) {
         {SDLK_LEFT, Key::Left},   {SDLK_RIGHT, Key::Right}, {SDLK_w, Key::W},          {SDLK_a, Key::A},
         {SDLK_s, Key::S},         {SDLK_d, Key::D},         {SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::Return},
         {SDLK_m, Key::M},         {SDLK_r, Key::R},         {SDLK_TAB, Key::Tab},
+        {SDLK_q, Key::Q},         {SDLK_e, Key::E},
     };
     for (const Case& c : cases) {
         Events ev;
@@ -93,7 +94,7 @@ TEST(InputEvents, KeysMapToTheGameKeys) {
         EXPECT_TRUE(ev.e.input().keyUp(c.key)) << SDL_GetKeyName(c.sdl);
     }
     Events ev;
-    ev.key(SDLK_q, true);  // not a game key
+    ev.key(SDLK_z, true);  // not a game key
     ev.frame();
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) EXPECT_FALSE(ev.e.input().key(static_cast<Key>(k)));
 }
