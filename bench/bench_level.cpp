@@ -1,81 +1,234 @@
-// A frame of level 1 of the surface scene: simulation only (the null
-// renderer), and drawn off screen. The counter "x realtime" is how many
-// seconds of game time one second of computer time plays.
+// A played level's frame: simulated only (the null renderer) as a real-time
+// factor, next to a raw Bullet + Detour loop doing the same physics and crowd
+// work; and drawn off screen, each frame waited for (glFinish), as wall time.
+//
+//   bench_level                      every level below, 9 interleaved repetitions
+//   bench_level --benchmark_filter=Drawn
+//
+// "x realtime" is seconds of game time played per second of wall time; the
+// line printed at the end gives each level's ratio to its raw loop.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <btBulletDynamicsCommon.h>
 #include <epoxy/gl.h>
+#include <glm/gtc/quaternion.hpp>
 
-#include "app/Options.h"
-#include "app/Systems.h"
-#include "content/Game.h"
-#include "game/core/StaticVariables.h"
-#include "game/shark/Virtualjoystick.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/render/Renderer.h"
-#include "platform/store/KeyValueStore.h"
-#include "tests/support/TempDir.h"
+#include "bench/BenchMain.h"
+#include "bench/GameLevel.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 
 namespace {
 
-struct Level {
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::KeyValueStore> store;
-    std::unique_ptr<engine::Engine> e;
-    std::unique_ptr<apex::Backend> backend;
-
-    explicit Level(bool drawn) {
-        engine::log::setConsoleEnabled(false);
-        if (drawn) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        else unsetenv("SDL_VIDEODRIVER");
-        std::string error;
-        store = engine::KeyValueStore::open(dir.path(), &error);
-        store->setInt("HelpDone", 1);
-        e = std::make_unique<engine::Engine>();
-        e->setStore(store.get());
-        apex::Options options;
-        options.headless = true;
-        backend = apex::installSystems(*e, options);
-        if (auto* r = e->system<engine::Renderer>()) r->drawEveryFrame = drawn;
-        apex::registerGame(*e);
-        apex::StaticVariables::ResetInMemory();
-        e->loadSceneNow("GamePlay_Surface");
-        // Swim in a wide circle so the frame has motion, contacts and agents.
-        for (int i = 0; i < 30; ++i) e->runFrame(1.f / 60);
-        if (auto* stick = e->findComponent<apex::Virtualjoystick>()) stick->pressAt(0.3f, 1);
-        for (int i = 0; i < 60; ++i) e->runFrame(1.f / 60);
-    }
+struct Played {
+    const char* scene;
+    int level;
 };
+// Level 1 and the heaviest level of each gameplay scene (the most bodies and agents).
+const Played kLevels[] = {{"GamePlay_Surface", 1}, {"GamePlay_Surface", 14}, {"GamePlay_UnderWater", 15}};
 
-void BM_LevelOneFrameSimulated(benchmark::State& state) {
-    Level level(false);
+std::string labelOf(const Played& p) {
+    std::string s = p.scene + 9;  // past "GamePlay_"
+    s += '_';
+    s += std::to_string(p.level);
+    return s;
+}
+
+void BM_LevelFrameSimulated(benchmark::State& state) {
+    const Played& p = kLevels[state.range(0)];
+    bench_support::GameLevel level(false, p.scene, p.level);
     for (auto _ : state) level.e->runFrame(1.f / 60);
+    state.SetLabel(labelOf(p));
     state.counters["x realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelOneFrameSimulated)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameSimulated)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-void BM_LevelOneFrameDrawnOffscreen(benchmark::State& state) {
-    Level level(true);
-    if (!level.backend->draws()) {
+// The level's bodies, volumes and agents copied into Bullet and DetourCrowd
+// used directly: the same shapes where they stand, the same fixed steps, the
+// same crowd on the level's own mesh, walking between the agents' spots.
+class RawLoop {
+public:
+    explicit RawLoop(engine::Engine& e) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        for (auto* c : e.findComponents<engine::Collider>()) {
+            if (!c->enabled()) continue;
+            btCollisionShape* shape = shapeOf(*c);
+            if (!shape) continue;
+            const glm::vec3 p = c->transform().position();
+            const glm::quat q = c->transform().rotation();
+            btTransform t(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+            engine::RigidBody* rb = c->attachedRigidBody();
+            const float mass = rb && !rb->isKinematic() ? rb->mass() : 0.f;
+            btVector3 inertia(0, 0, 0);
+            if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+            info.m_startWorldTransform = t;
+            bodies_.push_back(std::make_unique<btRigidBody>(info));
+            if (c->isTrigger()) bodies_.back()->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (rb && rb->isKinematic()) bodies_.back()->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+            world_.addRigidBody(bodies_.back().get());
+        }
+        auto* nav = engine::Navigation::of(e);
+        const dtNavMesh* mesh = nav ? nav->detourNavMesh() : nullptr;
+        if (!mesh) return;
+        crowd_ = dtAllocCrowd();
+        crowd_->init(128, 2.f, const_cast<dtNavMesh*>(mesh));  // Detour reads it only
+        for (auto* a : e.findComponents<engine::NavAgent>()) {
+            const glm::vec3 p = a->transform().position();
+            spots_.push_back(p);
+            dtCrowdAgentParams ap{};
+            ap.radius = a->radius;
+            ap.height = a->height;
+            ap.maxAcceleration = a->acceleration;
+            ap.maxSpeed = a->speed;
+            ap.collisionQueryRange = a->radius * 8.f;
+            ap.pathOptimizationRange = a->radius * 30.f;
+            ap.separationWeight = 2.f;
+            ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                             DT_CROWD_OBSTACLE_AVOIDANCE;
+            const float pos[3] = {p.x, p.y, p.z};
+            crowd_->addAgent(pos, &ap);
+        }
+        const dtQueryFilter* filter = crowd_->getFilter(0);
+        const float ext[3] = {3, 3, 3};
+        for (int i = 0; i < crowd_->getAgentCount(); ++i) {
+            const glm::vec3& to = spots_[(static_cast<std::size_t>(i) + 1) % spots_.size()];
+            const float target[3] = {to.x, to.y, to.z};
+            dtPolyRef ref = 0;
+            float nearest[3];
+            crowd_->getNavMeshQuery()->findNearestPoly(target, ext, filter, &ref, nearest);
+            if (ref) crowd_->requestMoveTarget(i, ref, nearest);
+        }
+    }
+    ~RawLoop() {
+        for (auto& b : bodies_) world_.removeRigidBody(b.get());
+        dtFreeCrowd(crowd_);
+    }
+    // One frame of 1/60 s: the fixed steps due, then the crowd.
+    void frame() {
+        accumulator_ += 1.f / 60;
+        while (accumulator_ >= 0.02f - 1e-5f) {
+            accumulator_ -= 0.02f;
+            world_.stepSimulation(0.02f, 1, 0.02f);
+        }
+        if (crowd_) crowd_->update(1.f / 60, nullptr);
+    }
+    int bodies() const { return static_cast<int>(bodies_.size()); }
+    int agents() const { return crowd_ ? crowd_->getAgentCount() : 0; }
+
+private:
+    btCollisionShape* shapeOf(const engine::Collider& c) {
+        const engine::ShapeDesc d = c.shape();
+        const glm::vec3 s = glm::abs(c.transform().lossyScale());
+        std::unique_ptr<btCollisionShape> shape;
+        switch (d.kind) {
+            case engine::ShapeDesc::Kind::Box:
+                shape = std::make_unique<btBoxShape>(btVector3(d.size.x * s.x, d.size.y * s.y, d.size.z * s.z) * 0.5f);
+                break;
+            case engine::ShapeDesc::Kind::Sphere:
+                shape = std::make_unique<btSphereShape>(d.radius * std::max(s.x, std::max(s.y, s.z)));
+                break;
+            case engine::ShapeDesc::Kind::Capsule: {
+                const float r = d.radius * std::max(s.x, s.z);
+                const float h = std::max(0.f, d.height * s.y - 2 * r);
+                if (d.axis == engine::CapsuleAxis::X) shape = std::make_unique<btCapsuleShapeX>(r, h);
+                else if (d.axis == engine::CapsuleAxis::Z) shape = std::make_unique<btCapsuleShapeZ>(r, h);
+                else shape = std::make_unique<btCapsuleShape>(r, h);
+                break;
+            }
+            case engine::ShapeDesc::Kind::Mesh: {
+                if (!d.vertices || !d.indices || d.indices->size() < 3) return nullptr;
+                auto tris = std::make_unique<btTriangleMesh>();
+                for (std::size_t i = 0; i + 2 < d.indices->size(); i += 3) {
+                    auto v = [&](std::size_t k) {
+                        const glm::vec3 p = (*d.vertices)[(*d.indices)[i + k]] * s;
+                        return btVector3(p.x, p.y, p.z);
+                    };
+                    tris->addTriangle(v(0), v(1), v(2));
+                }
+                shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true);
+                meshes_.push_back(std::move(tris));
+                break;
+            }
+        }
+        shapes_.push_back(std::move(shape));
+        return shapes_.back().get();
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+    std::vector<glm::vec3> spots_;
+    dtCrowd* crowd_ = nullptr;
+    float accumulator_ = 0;
+};
+
+void BM_LevelFrameRawLoop(benchmark::State& state) {
+    const Played& p = kLevels[state.range(0)];
+    bench_support::GameLevel level(false, p.scene, p.level);
+    RawLoop raw(*level.e);
+    for (int i = 0; i < 90; ++i) raw.frame();
+    for (auto _ : state) raw.frame();
+    state.SetLabel(labelOf(p));
+    state.counters["bodies"] = raw.bodies();
+    state.counters["agents"] = raw.agents();
+    state.counters["x realtime"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LevelFrameRawLoop)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Drawn at the window's default 1280x720 off screen; every frame is finished
+// before the next, so the time is the frame's, not the time to queue it.
+void BM_LevelFrameDrawnOffscreen(benchmark::State& state) {
+    const Played& p = kLevels[state.range(0)];
+    bench_support::GameLevel level(true, p.scene, p.level);
+    if (!level.draws()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
     auto* renderer = level.e->system<engine::Renderer>();
+    glFinish();  // the set-up frames are done before timing starts
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         level.e->runFrame(1.f / 60);
         glFinish();
     }
+    const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.SetLabel(labelOf(p));
     state.counters["draw calls"] = renderer->stats().drawCalls;
     state.counters["texture uploads"] = renderer->stats().textureUploads;
-    state.counters["x realtime"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["wall ms/frame"] = wall / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
-BENCHMARK(BM_LevelOneFrameDrawnOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameDrawnOffscreen)->DenseRange(0, 2)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_support::Results results = bench_support::run(argc, argv, {"--benchmark_repetitions=9",
+                                                                     "--benchmark_enable_random_interleaving=true"});
+    for (int i = 0; i < 3; ++i) {
+        const std::string arg = std::to_string(i);
+        std::string what = "level frame ";
+        what += labelOf(kLevels[i]);
+        what += ", game to raw Bullet + Detour";
+        bench_support::printRatio(results, "BM_LevelFrameSimulated/" + arg + "/real_time",
+                                  "BM_LevelFrameRawLoop/" + arg + "/real_time", what);
+    }
+    return 0;
+}

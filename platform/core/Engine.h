@@ -153,7 +153,7 @@ public:
         std::vector<T*> out;
         for (auto& o : objects_)
             if (!o->removed() && (includeInactive || o->activeInHierarchy()))
-                for (auto* t : o->getComponents<T>()) out.push_back(t);
+                o->appendComponents(out);
         return out;
     }
 

@@ -70,10 +70,15 @@ public:
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
+        appendComponents(out);
+        return out;
+    }
+    // Adds this object's components of type T to out, without a list of its own.
+    template <class T>
+    void appendComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
             if (!c->removed())
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
     }
     // Self first, then descendants depth-first in child order.
     template <class T>
@@ -131,7 +136,7 @@ private:
     template <class T>
     void collect(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (auto* t : getComponents<T>()) out.push_back(t);
+        appendComponents(out);
         for (GameObject* c : children_) c->collect<T>(out, includeInactive);
     }
     void attach(std::unique_ptr<Component> c, std::uint8_t hooks);

@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -40,10 +41,17 @@ template <class H, class F>
 void send(GameObject* o, F fn) {
     if (!o) return;
     ObjectRef ref(o);
-    std::vector<Component*> list;
+    // On the stack for the usual handful: a drag sends every frame.
+    Component* few[8];
+    std::size_t n = 0;
+    std::vector<Component*> more;
     for (auto& c : o->components())
-        if (dynamic_cast<H*>(c.get())) list.push_back(c.get());
-    for (Component* c : list) {
+        if (dynamic_cast<H*>(c.get())) {
+            if (n < std::size(few)) few[n++] = c.get();
+            else more.push_back(c.get());
+        }
+    for (std::size_t i = 0; i < n + more.size(); ++i) {
+        Component* c = i < n ? few[i] : more[i - n];
         if (!ref) return;
         if (c->removed() || !c->isActiveAndEnabled()) continue;
         fn(*dynamic_cast<H*>(c));
@@ -92,11 +100,15 @@ void collect(GameObject& o, const RectLayout& layout, bool blocked, glm::vec2 sc
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 
 std::vector<UiRaycastHit> UiSystem::raycastAll(glm::vec2 screen) const {
-    struct Entry {
-        Canvas* canvas;
-        std::size_t order;
-    };
-    std::vector<Entry> canvases;
+    std::vector<UiRaycastHit> hits;
+    raycastInto(screen, hits);
+    return hits;
+}
+
+void UiSystem::raycastInto(glm::vec2 screen, std::vector<UiRaycastHit>& hits) const {
+    hits.clear();
+    std::vector<RootCanvas>& canvases = canvasScratch_;
+    canvases.clear();
     std::size_t order = 0;
     for (auto& o : engine_.objects()) {
         ++order;
@@ -106,15 +118,19 @@ std::vector<UiRaycastHit> UiSystem::raycastAll(glm::vec2 screen) const {
             if (cv && cv->usable() && cv->isRoot()) canvases.push_back({cv, order});
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Entry& a, const Entry& b) {
+    auto before = [](const RootCanvas& a, const RootCanvas& b) {
         bool ao = a.canvas->renderMode == RenderMode::ScreenSpaceOverlay;
         bool bo = b.canvas->renderMode == RenderMode::ScreenSpaceOverlay;
         if (ao != bo) return ao;
         if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder > b.canvas->sortOrder;
         return a.order > b.order;
-    });
-    std::vector<UiRaycastHit> hits, one;
-    for (const Entry& e : canvases) {
+    };
+    // A handful of canvases: an insertion sort, stable and without the
+    // buffer std::stable_sort would allocate.
+    for (std::size_t i = 1; i < canvases.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(canvases[j], canvases[j - 1]); --j) std::swap(canvases[j], canvases[j - 1]);
+    std::vector<UiRaycastHit>& one = oneScratch_;
+    for (const RootCanvas& e : canvases) {
         one.clear();
         RectLayout root;
         layoutOf(e.canvas->gameObject(), root);
@@ -123,7 +139,6 @@ std::vector<UiRaycastHit> UiSystem::raycastAll(glm::vec2 screen) const {
         collect(e.canvas->gameObject(), root, blocked, screen, e.canvas, one);
         hits.insert(hits.end(), one.rbegin(), one.rend());
     }
-    return hits;
 }
 
 std::vector<std::string> UiSystem::raycastNames(glm::vec2 screen) const {
@@ -133,8 +148,9 @@ std::vector<std::string> UiSystem::raycastNames(glm::vec2 screen) const {
 }
 
 GameObject* UiSystem::raycastTop(glm::vec2 screen) const {
-    auto hits = raycastAll(screen);
-    return hits.empty() ? nullptr : hits.front().object;
+    // Every move of a pointer asks: the lists are kept, not made each time.
+    raycastInto(screen, topScratch_);
+    return topScratch_.empty() ? nullptr : topScratch_.front().object;
 }
 
 // ----- pointers

@@ -95,10 +95,18 @@ private:
     void pressOn(Pointer& p, GameObject* hit, Camera* camera);
     PointerEvent eventFor(const Pointer& p, glm::vec2 delta) const;
     bool centreOf(GameObject& element, glm::vec2& screen) const;
+    void raycastInto(glm::vec2 screen, std::vector<UiRaycastHit>& hits) const;
 
     Engine& engine_;
     std::vector<Pointer> pointers_;
     std::vector<int> seen_;
+    struct RootCanvas {
+        Canvas* canvas;
+        std::size_t order;
+    };
+    // Reused by every raycast so a moving pointer allocates nothing.
+    mutable std::vector<RootCanvas> canvasScratch_;
+    mutable std::vector<UiRaycastHit> oneScratch_, topScratch_;
     glm::vec2 lastScreen_{0.f};
     bool mouseDown_ = false;
 };
