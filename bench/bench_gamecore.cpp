@@ -1,6 +1,7 @@
-// Cost of one played level: building a gameplay scene, a frame of play with
-// the clock, HUD and pages in place, a counted kill with its HUD redraw, and
-// a coin award through the save store.
+// Cost of one played level with every system the program installs headless
+// (physics, navigation, interface, tweens, sound state): building a gameplay
+// scene, a frame of play with the clock, HUD and pages in place, a counted
+// kill with its HUD redraw, and a coin award through the save store.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,14 +9,16 @@
 #include <random>
 
 #include "bench/AllocationCounter.h"
+#include "app/Options.h"
+#include "app/Systems.h"
+#include "content/Game.h"
 #include "content/GamePlayScene.h"
 #include "game/core/GameManager.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/tween/Tweener.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/nav/Navigation.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ struct Session {
     std::filesystem::path dir;
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::Engine> e;
+    std::unique_ptr<apex::Backend> backend;
     Session() {
         engine::log::setConsoleEnabled(false);
         std::random_device rd;
@@ -31,13 +35,16 @@ struct Session {
         store = engine::KeyValueStore::open(dir, &error);
         e = std::make_unique<engine::Engine>();
         e->setStore(store.get());
-        e->addSystem<engine::Tweener>();
-        e->addSystem<engine::UiSystem>(*e);
-        apex::registerCoreContent(*e);
+        apex::Options options;
+        options.headless = true;
+        backend = apex::installSystems(*e, options);
+        apex::registerGame(*e);
+        apex::StaticVariables::ResetInMemory();
         apex::StaticVariables::_iHelpDone = 1;
     }
     ~Session() {
         e.reset();
+        backend.reset();
         store.reset();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
@@ -53,13 +60,17 @@ struct Session {
 void BM_LoadGamePlayScene(benchmark::State& state) {
     Session s;
     apex::StaticVariables::mi_CurrentLevel = 14;
+    s.e->loadSceneNow("GamePlay_Surface");
+    state.counters["nav ms fresh"] = engine::Navigation::of(*s.e)->lastBuildMilliseconds();
     for (auto _ : state) {
         s.e->loadSceneNow("GamePlay_Surface");
         s.e->runFrame(1.f / 60);  // first frame: tally, rows, HUD set-up
     }
     state.counters["objects"] = static_cast<double>(s.e->objects().size());
+    // The navigation mesh is built on the first load and taken from memory after.
+    state.counters["nav ms kept"] = engine::Navigation::of(*s.e)->lastBuildMilliseconds();
 }
-BENCHMARK(BM_LoadGamePlayScene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadGamePlayScene)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PlayedLevelFrame(benchmark::State& state) {
     Session s;
@@ -69,7 +80,7 @@ void BM_PlayedLevelFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
                                                         static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_PlayedLevelFrame);
+BENCHMARK(BM_PlayedLevelFrame)->UseRealTime();
 
 // A kill counted and the targets panel redrawn; the count is put back so the
 // level never completes.

@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include "bench/BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
@@ -59,18 +62,41 @@ std::vector<glm::vec3> wanderPoints(const Navigation& nav, float side, int count
     return out;
 }
 
+// A fresh build each time: a new engine (untimed) and its first rebuild.
 void BM_BuildMesh(benchmark::State& state) {
     log::setConsoleEnabled(false);
-    Engine e;
     NavSettings s;
     s.buildThreads = static_cast<int>(state.range(1));
-    auto& nav = e.addSystem<Navigation>(e, s);
-    buildWorld(e, static_cast<float>(state.range(0)));
-    for (auto _ : state) nav.rebuild();
-    state.counters["tiles"] = nav.tileCount();
-    state.counters["polygons"] = nav.polygonCount();
+    int tiles = 0, polygons = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto e = std::make_unique<Engine>();
+        auto& nav = e->addSystem<Navigation>(*e, s);
+        buildWorld(*e, static_cast<float>(state.range(0)));
+        state.ResumeTiming();
+        nav.rebuild();
+        state.PauseTiming();
+        tiles = nav.tileCount();
+        polygons = nav.polygonCount();
+        e.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tiles"] = tiles;
+    state.counters["polygons"] = polygons;
 }
-BENCHMARK(BM_BuildMesh)->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({400, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMesh)->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({400, 1})->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same input again: the kept mesh is taken instead of a build.
+void BM_KeptMesh(benchmark::State& state) {
+    log::setConsoleEnabled(false);
+    Engine e;
+    auto& nav = e.addSystem<Navigation>(e);
+    buildWorld(e, static_cast<float>(state.range(0)));
+    nav.rebuild();
+    for (auto _ : state) nav.rebuild();
+    state.counters["kept uses"] = nav.keptMeshUses();
+}
+BENCHMARK(BM_KeptMesh)->Arg(100)->Arg(400)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void runNavigationAgents(benchmark::State& state, long n, float neighbourRange) {
     log::setConsoleEnabled(false);
@@ -112,11 +138,11 @@ void BM_NavigationAgents(benchmark::State& state) {
     runNavigationAgents(state, state.range(0), NavSettings{}.neighbourRange);
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_NavigationAgents)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_NavigationAgents)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // What the neighbour range (in agent radii) costs 1,000 agents.
 void BM_NeighbourRange(benchmark::State& state) { runNavigationAgents(state, 1000, static_cast<float>(state.range(0))); }
-BENCHMARK(BM_NeighbourRange)->Arg(4)->Arg(8)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeighbourRange)->Arg(4)->Arg(8)->Arg(12)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same crowd with Detour alone: the agent settings Navigation uses for a
 // default NavAgent, the same avoidance presets, the same wandering.
@@ -195,8 +221,17 @@ void BM_RawDetourAgents(benchmark::State& state) {
     dtFreeNavMeshQuery(query);
     dtFreeCrowd(crowd);
 }
-BENCHMARK(BM_RawDetourAgents)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RawDetourAgents)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const auto results = bench_support::run(argc, argv, {"--benchmark_repetitions=9",
+                                                        "--benchmark_enable_random_interleaving=true",
+                                                        "--benchmark_min_time=1"});
+    for (const char* n : {"100", "1000", "10000"})
+        bench_support::printRatio(results, std::string("BM_NavigationAgents/") + n + "/real_time",
+                                  std::string("BM_RawDetourAgents/") + n + "/real_time",
+                                  std::string("agent update, ") + n + " agents, ours to raw DetourCrowd");
+    return 0;
+}

@@ -3,17 +3,21 @@
 //
 //   bench_physics --benchmark_filter=Step
 //
-// Each run builds the world, lets the boxes fall for a moment so that they
-// touch the ground and each other, and then times steps while they settle
-// (before any of them could fall asleep).
+// Each round builds the world and lets the boxes fall for a moment so that
+// they touch the ground and each other (untimed), then times 40 steps while
+// they settle (before any of them could fall asleep). Rounds repeat until the
+// time is long enough; the runs repeat 9 times, interleaved, and the end
+// prints ours to raw Bullet with its spread.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "bench/BenchMain.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
@@ -37,48 +41,52 @@ btVector3 startOf(int i, int count) {
     return {x, 0.6f + level * 1.1f, z};
 }
 
-void BM_OurStep(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    engine::log::setConsoleEnabled(false);
+// The boxes on their ground in one engine; fresh for each round.
+struct OurWorld {
     engine::Engine e;
-    auto& world = e.addSystem<engine::PhysicsWorld>(e);
-    auto& ground = e.createObject("Ground");
-    ground.transform().setPosition({0, -0.5f, 0});
-    ground.addComponent<engine::BoxCollider>(glm::vec3(0.f), glm::vec3(400, 1, 400));
-    for (int i = 0; i < n; ++i) {
-        auto& o = e.createObject("Box");
-        btVector3 p = startOf(i, n);
-        o.transform().setPosition({p.x(), p.y(), p.z()});
-        o.addComponent<engine::BoxCollider>();
-        o.addComponent<engine::RigidBody>();
+    engine::PhysicsWorld& world = e.addSystem<engine::PhysicsWorld>(e);
+    explicit OurWorld(int n) {
+        auto& ground = e.createObject("Ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<engine::BoxCollider>(glm::vec3(0.f), glm::vec3(400, 1, 400));
+        for (int i = 0; i < n; ++i) {
+            auto& o = e.createObject("Box");
+            btVector3 p = startOf(i, n);
+            o.transform().setPosition({p.x(), p.y(), p.z()});
+            o.addComponent<engine::BoxCollider>();
+            o.addComponent<engine::RigidBody>();
+        }
     }
-    for (int i = 0; i < kSettleSteps; ++i) world.physicsStep(kStep);
-    for (auto _ : state) world.physicsStep(kStep);
-    state.counters["pairs"] = world.contactPairCount();
-    state.counters["us_per_body"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+};
+
+// Rounds of kTimedSteps timed steps; setting up and settling are not timed.
+template <class World, class Step>
+void rounds(benchmark::State& state, Step step) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<World>(n);
+        for (int i = 0; i < kSettleSteps; ++i) step(*w);
+        state.ResumeTiming();
+        for (int i = 0; i < kTimedSteps; ++i) step(*w);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["us/step/body"] = benchmark::Counter(
+        static_cast<double>(n) * kTimedSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_OurStep(benchmark::State& state) {
+    engine::log::setConsoleEnabled(false);
+    rounds<OurWorld>(state, [](OurWorld& w) { w.world.physicsStep(kStep); });
 }
 
 // The same through the engine's frame loop: the physics step plus an
 // otherwise empty frame.
 void BM_OurFrame(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
     engine::log::setConsoleEnabled(false);
-    engine::Engine e;
-    e.addSystem<engine::PhysicsWorld>(e);
-    auto& ground = e.createObject("Ground");
-    ground.transform().setPosition({0, -0.5f, 0});
-    ground.addComponent<engine::BoxCollider>(glm::vec3(0.f), glm::vec3(400, 1, 400));
-    for (int i = 0; i < n; ++i) {
-        auto& o = e.createObject("Box");
-        btVector3 p = startOf(i, n);
-        o.transform().setPosition({p.x(), p.y(), p.z()});
-        o.addComponent<engine::BoxCollider>();
-        o.addComponent<engine::RigidBody>();
-    }
-    for (int i = 0; i < kSettleSteps; ++i) e.runFrame(kStep);
-    for (auto _ : state) e.runFrame(kStep);
+    rounds<OurWorld>(state, [](OurWorld& w) { w.e.runFrame(kStep); });
 }
 
 struct RawWorld {
@@ -114,20 +122,25 @@ struct RawWorld {
 };
 
 void BM_RawStep(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    auto raw = std::make_unique<RawWorld>(n);
-    for (int i = 0; i < kSettleSteps; ++i) raw->world.stepSimulation(kStep, 1, kStep);
-    for (auto _ : state) raw->world.stepSimulation(kStep, 1, kStep);
-    state.counters["manifolds"] = raw->dispatcher.getNumManifolds();
-    state.counters["us_per_body"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+    rounds<RawWorld>(state, [](RawWorld& w) { w.world.stepSimulation(kStep, 1, kStep); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_RawStep)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kTimedSteps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurStep)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kTimedSteps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OurFrame)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(kTimedSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawStep)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OurStep)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OurFrame)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const auto results = bench_support::run(argc, argv, {"--benchmark_repetitions=9",
+                                                        "--benchmark_enable_random_interleaving=true",
+                                                        "--benchmark_min_time=1"});
+    for (const char* n : {"100", "1000", "10000"}) {
+        const std::string raw = std::string("BM_RawStep/") + n + "/real_time";
+        bench_support::printRatio(results, std::string("BM_OurStep/") + n + "/real_time", raw,
+                                  std::string("physics step, ") + n + " boxes, ours to raw Bullet");
+        bench_support::printRatio(results, std::string("BM_OurFrame/") + n + "/real_time", raw,
+                                  std::string("engine frame, ") + n + " boxes, ours to raw Bullet");
+    }
+    return 0;
+}
