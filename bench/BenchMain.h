@@ -13,16 +13,20 @@
 
 namespace bench_support {
 
-// Wall time (ns per iteration) of every repetition, by run name.
+// Wall time (ns per iteration) of every repetition, by run name; the main
+// thread's CPU time under the name with kCpu added.
 using Results = std::map<std::string, std::vector<double>>;
+inline const char* const kCpu = " (cpu)";
 
 class KeepingReporter : public benchmark::ConsoleReporter {
 public:
     explicit KeepingReporter(Results& out) : out_(out) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
                 out_[r.run_name.str()].push_back(r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9);
+                out_[r.run_name.str() + kCpu].push_back(r.cpu_accumulated_time / static_cast<double>(r.iterations) * 1e9);
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -49,20 +53,29 @@ inline Results run(int argc, char** argv, std::vector<std::string> defaults) {
     return results;
 }
 
-// "what: A / B = median (min .. max over the repetitions)", pairing the
-// repetitions in order; nothing when either side did not run.
+// "what: A / B = median (min .. max over the repetitions)" of wall time,
+// pairing the repetitions in order, then the same of CPU time (a loaded
+// machine stretches wall time, not CPU time); nothing when a side is missing.
 inline void printRatio(const Results& r, const std::string& a, const std::string& b, const std::string& what) {
-    auto ia = r.find(a), ib = r.find(b);
-    if (ia == r.end() || ib == r.end()) return;
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < std::min(ia->second.size(), ib->second.size()); ++i)
-        if (ib->second[i] > 0) ratios.push_back(ia->second[i] / ib->second[i]);
-    if (ratios.empty()) return;
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios[ratios.size() / 2];
-    std::printf("%s: %.2fx (%.2f .. %.2f over %zu repetitions, spread %+.0f%% / %+.0f%%)\n", what.c_str(), median,
-                ratios.front(), ratios.back(), ratios.size(), (ratios.front() / median - 1) * 100,
-                (ratios.back() / median - 1) * 100);
+    auto ratio = [&](const std::string& ka, const std::string& kb, double& median, double& lo, double& hi) {
+        auto ia = r.find(ka), ib = r.find(kb);
+        if (ia == r.end() || ib == r.end()) return std::size_t{0};
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < std::min(ia->second.size(), ib->second.size()); ++i)
+            if (ib->second[i] > 0) ratios.push_back(ia->second[i] / ib->second[i]);
+        if (ratios.empty()) return std::size_t{0};
+        std::sort(ratios.begin(), ratios.end());
+        median = ratios[ratios.size() / 2];
+        lo = ratios.front();
+        hi = ratios.back();
+        return ratios.size();
+    };
+    double m = 0, lo = 0, hi = 0, cm = 0, clo = 0, chi = 0;
+    const std::size_t n = ratio(a, b, m, lo, hi);
+    if (!n) return;
+    ratio(a + kCpu, b + kCpu, cm, clo, chi);
+    std::printf("%s: %.2fx wall (%.2f .. %.2f, %+.0f%% / %+.0f%%), %.2fx cpu (%.2f .. %.2f) over %zu repetitions\n",
+                what.c_str(), m, lo, hi, (lo / m - 1) * 100, (hi / m - 1) * 100, cm, clo, chi, n);
 }
 
 }  // namespace bench_support

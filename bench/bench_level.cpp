@@ -102,13 +102,13 @@ public:
         }
         const dtQueryFilter* filter = crowd_->getFilter(0);
         const float ext[3] = {3, 3, 3};
-        for (int i = 0; i < crowd_->getAgentCount(); ++i) {
-            const glm::vec3& to = spots_[(static_cast<std::size_t>(i) + 1) % spots_.size()];
+        for (std::size_t i = 0; i < spots_.size(); ++i) {
+            const glm::vec3& to = spots_[(i + 1) % spots_.size()];
             const float target[3] = {to.x, to.y, to.z};
             dtPolyRef ref = 0;
             float nearest[3];
             crowd_->getNavMeshQuery()->findNearestPoly(target, ext, filter, &ref, nearest);
-            if (ref) crowd_->requestMoveTarget(i, ref, nearest);
+            if (ref) crowd_->requestMoveTarget(static_cast<int>(i), ref, nearest);
         }
     }
     ~RawLoop() {
@@ -125,7 +125,7 @@ public:
         if (crowd_) crowd_->update(1.f / 60, nullptr);
     }
     int bodies() const { return static_cast<int>(bodies_.size()); }
-    int agents() const { return crowd_ ? crowd_->getAgentCount() : 0; }
+    int agents() const { return static_cast<int>(spots_.size()); }
 
 private:
     btCollisionShape* shapeOf(const engine::Collider& c) {

@@ -114,22 +114,38 @@ struct Navigation::Impl {
     Nearest nearest(const glm::vec3& p, float radius, unsigned short includeFlags) const {
         Nearest out;
         if (!query || includeFlags == 0 || !finite(p) || !(radius >= 0)) return out;
-        // The query box, cut down to the mesh: tiles are visited one by one.
         const glm::vec3 margin(1.f, 1.f + 4.f, 1.f);
-        const glm::vec3 lo = glm::max(p - glm::vec3(radius), info.boundsMin - margin);
-        const glm::vec3 hi = glm::min(p + glm::vec3(radius), info.boundsMax + margin);
-        if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) return out;
-        const glm::vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
-        const float center[3] = {c.x, c.y, c.z}, ext[3] = {e.x, e.y, e.z}, point[3] = {p.x, p.y, p.z};
+        const float point[3] = {p.x, p.y, p.z};
         dtQueryFilter filter;
         filter.setIncludeFlags(includeFlags);
-        NearestPolyQuery q(*query, point, radius);
-        query->queryPolygons(center, ext, &filter, &q);
-        if (q.ref) {
-            out.ref = q.ref;
-            out.position = {q.position[0], q.position[1], q.position[2]};
+        // Boxes growing from small: once the best polygon lies within the
+        // box's half size, every polygon as near lies in the box too, and
+        // Detour visits a box's polygons in the same order as a larger one's,
+        // so the answer is the one the whole sphere's box would give.
+        float half = std::min(radius, 2.f);
+        for (;;) {
+            // The query box, cut down to the mesh: tiles are visited one by one.
+            const glm::vec3 lo = glm::max(p - glm::vec3(half), info.boundsMin - margin);
+            const glm::vec3 hi = glm::min(p + glm::vec3(half), info.boundsMax + margin);
+            if (lo.x > hi.x || lo.y > hi.y || lo.z > hi.z) {
+                if (half >= radius) return out;
+                half = std::min(radius, half * 4.f);
+                continue;
+            }
+            const glm::vec3 c = (lo + hi) * 0.5f, e = (hi - lo) * 0.5f;
+            const float center[3] = {c.x, c.y, c.z}, ext[3] = {e.x, e.y, e.z};
+            NearestPolyQuery q(*query, point, radius);
+            query->queryPolygons(center, ext, &filter, &q);
+            const float found = q.ref ? std::sqrt(dtVdistSqr(q.position, point)) : kInf;
+            if (half >= radius || found <= half * 0.999f) {  // clear of rounding at the edge
+                if (q.ref) {
+                    out.ref = q.ref;
+                    out.position = {q.position[0], q.position[1], q.position[2]};
+                }
+                return out;
+            }
+            half = std::min(radius, q.ref ? std::max(found, half * 4.f) : half * 4.f);
         }
-        return out;
     }
 
     void setUpFilters() {
