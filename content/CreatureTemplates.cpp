@@ -10,6 +10,7 @@
 #include "game/targets/HumanBehaviorHandler.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/MapMarker.h"
 #include "platform/media/Animator.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
@@ -111,6 +112,7 @@ engine::GameObject* makePerson(engine::Engine& e, bool female, int n) {
     buildPersonModel(e, o, look);
     o.addComponent<HumanBehaviorHandler>();
     o.addComponent<PersonStroll>();
+    o.addComponent<engine::MapMarker>().icon = "Person";
     return &o;
 }
 

@@ -16,6 +16,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/HoldButton.h"
 #include "game/core/InGameUIHandler.h"
+#include "game/core/MinimapDisc.h"
 #include "game/core/Text_Effect.h"
 #include "game/core/TimerHandler.h"
 #include "platform/core/Engine.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Minimap.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -152,6 +154,32 @@ LevelInfo& buildLevel(engine::Engine& e, const LevelLayout& L, std::string_view 
     gm.mlist_Levels[at] = &info;
     gm.mt_LevelPos[at] = &start;
     return info;
+}
+
+// The minimap in the top right corner, under the pause button.
+void buildMinimapDisc(engine::Engine& e, GameObject& canvas, engine::Minimap& kit) {
+    auto place = [&e](const std::string& name, GameObject& parent, glm::vec2 centre, float size, const char* sprite,
+                      glm::vec4 color) -> engine::Image& {
+        GameObject& o = e.createObject(name, &parent);
+        auto& rt = o.addComponent<engine::RectTransform>();
+        rt.setSizeDelta({size, size});
+        rt.setAnchoredPosition(centre);
+        auto& img = o.addComponent<engine::Image>();
+        img.sprite = sprite;
+        img.color = color;
+        img.raycastTarget = false;
+        return img;
+    };
+    const float radius = 78;
+    GameObject& disc = place("Minimap_Disc", canvas, {545, 185}, 2 * radius + 8, "ui_disc", {0.9f, 0.95f, 1.f, 0.55f}).gameObject();
+    place("Minimap_Sea", disc, {0, 0}, 2 * radius, "ui_disc", {0.03f, 0.16f, 0.3f, 0.8f});
+    auto& map = disc.addComponent<MinimapDisc>();
+    map.kit = &kit;
+    map.radius = radius;
+    for (int i = 0; i < 48; ++i)
+        map.dots.emplace_back(&place("Minimap_Dot", disc, {0, 0}, 10, "ui_dot", {1, 1, 1, 0}));
+    // The player's shark, always in the middle and pointing ahead (the map turns with the camera).
+    place("Minimap_Player", disc, {0, 0}, 20, "icon_up", {0.35f, 0.8f, 1.f, 1.f});
 }
 
 GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
@@ -383,6 +411,11 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared
             return m ? m->mg_CurrentShark.get() : nullptr;
         };
     }
+    // The minimap kit; the controller hands it the shark.
+    GameObject& mapObj = e.createObject("Minimap");
+    auto& kit = mapObj.addComponent<engine::Minimap>();
+    kit.range = 70;
+    gm.scr_Map = &mapObj;
     gm.mlist_Levels.resize(static_cast<std::size_t>(StaticVariables::mi_TotalLevelsC));
     gm.mt_LevelPos.resize(static_cast<std::size_t>(StaticVariables::mi_TotalLevelsC));
     gm.Is_Test = settings.isTest;
@@ -416,6 +449,7 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared
     scene.timer = &timer;
 
     scene.canvas = &buildCanvas(e, timer);
+    buildMinimapDisc(e, *scene.canvas, kit);
     scene.ui = scene.canvas->getComponent<InGameUIHandler>();
     return scene;
 }

@@ -56,6 +56,7 @@ GameObject* makeHunter(Engine& e) {
     shot.clip = "gunshot";
     shot.volume = 0.7f;
     hunter.Sound_Shot = &shot;
+    o.addComponent<engine::MapMarker>().icon = "Hunter";
     return &o;
 }
 
@@ -84,6 +85,7 @@ GameObject* makeDiver(Engine& e) {
     buildDiverModel(e, o, nextVariant<ScubaDiver>(e));
     auto& diver = o.addComponent<ScubaDiver>();
     diver._rb = &body;
+    o.addComponent<engine::MapMarker>().icon = "Diver";
     return &o;
 }
 
@@ -122,6 +124,7 @@ GameObject* makeStar(Engine& e) {
     if (GameObject* spin = o.child("Spin")) spin->addComponent<RotateObject>().RoteationSpeed = 120;
     auto& core = e.createObject("StarCore", &o);
     core.addComponent<StarHandler>().mg_TakenEffect = "StarSparkle";
+    o.addComponent<engine::MapMarker>().icon = "Star";
     return &o;
 }
 
@@ -142,6 +145,7 @@ GameObject* makeMine(Engine& e, bool moored) {
     // A floating mine rides the swell, half out of the water.
     if (!moored) ball->addComponent<FloatOnWater>().draft = 0.15f;
     o.addComponent<SeaMine>().mg_BlastEffect = o.child("Blast");
+    o.addComponent<engine::MapMarker>().icon = "Mine";
     return &o;
 }
 
@@ -161,6 +165,7 @@ GameObject* makeSchool(Engine& e) {
     }
     o.addComponent<FishBehavior>();
     o.addComponent<FishSwim>();
+    o.addComponent<engine::MapMarker>().icon = "Fish";
     return &o;
 }
 

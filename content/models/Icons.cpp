@@ -72,6 +72,10 @@ void addInterfaceIcons(engine::Engine& engine) {
     const char* arrows[] = {"icon_up", "icon_left", "icon_down", "icon_right"};  // a quarter turn each, anticlockwise
     for (int q = 0; q < 4; ++q)
         paint(*pictures, arrows[q], [q](glm::vec2 p) { return triangle(turned(p, q), 0.62f, 0.95f, 0.08f); });
+    // The minimap's disc, its dots and its hazard rings.
+    paint(*pictures, "ui_disc", [](glm::vec2 p) { return circle(p, {0, 0}, 0.98f); });
+    paint(*pictures, "ui_dot", [](glm::vec2 p) { return circle(p, {0, 0}, 0.85f); });
+    paint(*pictures, "ui_ring", [](glm::vec2 p) { return std::abs(circle(p, {0, 0}, 0.66f)) - 0.24f; });
     paint(*pictures, "icon_heart", [](glm::vec2 p) {
         // Two circles over a point.
         float lobes = std::min(circle(p, {-0.33f, 0.22f}, 0.4f), circle(p, {0.33f, 0.22f}, 0.4f));

@@ -10,6 +10,7 @@
 #include "platform/core/StateWriter.h"
 #include "platform/scene/Camera.h"
 #include "platform/tween/Tweener.h"
+#include "platform/ui/Minimap.h"
 
 namespace apex {
 
@@ -81,6 +82,8 @@ engine::GameObject* GameManager::spawnShark(int shark, const glm::vec3& position
     o->transform().setRotation(rotation);
     o->setActive(true);
     mg_CurrentShark = o;
+    if (engine::GameObject* map = scr_Map.get())
+        if (auto* kit = map->getComponent<engine::Minimap>()) kit->player = o;
     scr_SharkControlls = dynamic_cast<engine::Component*>(controller);
     return o;
 }

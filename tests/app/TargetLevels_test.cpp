@@ -113,3 +113,18 @@ TEST(TargetDumps, DumpObjectsListsEachTargetWithItsStateFields) {
         }
     }
 }
+
+// The HUD's minimap shows the level's targets and mines; a rammed boat's
+// marker goes off and its dot with it.
+TEST(TargetDumps, TheMinimapDropsASunkBoat) {
+    testing_support::GameHarness game;
+    std::string error;
+    for (const char* line : {"store set-int SelectedLevelA 7", "scene GamePlay_Surface", "frames 3"})
+        ASSERT_TRUE(game.driver().execute(line, error)) << error;
+    auto blips = [&] { return nlohmann::json::parse(game.driver().stateJson())["MinimapDisc"]["blips"].get<int>(); };
+    const int before = blips();
+    EXPECT_EQ(before, 2 + 1 + 3 + 2 + 2);  // boats, hunter, people, stars, mines
+    ASSERT_TRUE(game.driver().execute("touch #Boat", error)) << error;
+    ASSERT_TRUE(game.driver().execute("frames 2", error)) << error;
+    EXPECT_EQ(blips(), before - 1);
+}

@@ -1,0 +1,65 @@
+#include "game/core/MinimapDisc.h"
+
+#include <string>
+
+#include "platform/core/StateWriter.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Minimap.h"
+#include "platform/ui/RectTransform.h"
+
+namespace apex {
+namespace {
+
+struct Look {
+    const char* icon;
+    const char* sprite;
+    glm::vec4 color;
+    float size;
+};
+// Kinds by their markers' icons; anything else shows as a white dot.
+constexpr Look kLooks[] = {
+    {"Boat", "ui_dot", {1.f, 1.f, 1.f, 1}, 14},       {"Hunter", "ui_dot", {1.f, 0.55f, 0.1f, 1}, 12},
+    {"Person", "ui_dot", {1.f, 0.9f, 0.3f, 1}, 10},   {"Diver", "ui_dot", {0.3f, 0.95f, 1.f, 1}, 11},
+    {"Star", "ui_dot", {1.f, 0.85f, 0.f, 1}, 11},     {"Fish", "ui_dot", {0.6f, 1.f, 0.6f, 1}, 9},
+    {"Mine", "ui_ring", {1.f, 0.2f, 0.2f, 1}, 13},
+};
+
+const Look& lookOf(const std::string& icon) {
+    static const Look plain{"", "ui_dot", {1, 1, 1, 1}, 10};
+    for (const Look& l : kLooks)
+        if (icon == l.icon) return l;
+    return plain;
+}
+
+}  // namespace
+
+void MinimapDisc::onFrame() {
+    engine::Minimap* map = kit.get();
+    std::size_t used = 0;
+    if (map) {
+        for (const engine::Minimap::Blip& b : map->blips()) {
+            if (used == dots.size()) break;
+            // Gone once its volume is off: bitten, eaten, taken.
+            auto* volume = b.object ? b.object->getComponent<engine::Collider>() : nullptr;
+            if (volume && !volume->isActiveAndEnabled()) continue;
+            engine::Image* dot = dots[used].get();
+            if (!dot) continue;
+            ++used;
+            const Look& look = lookOf(b.icon);
+            dot->sprite = look.sprite;
+            dot->color = b.beyond ? glm::vec4(glm::vec3(look.color), 0.55f) : look.color;
+            if (auto* rt = dot->gameObject().getComponent<engine::RectTransform>()) {
+                rt->setSizeDelta({look.size, look.size});
+                rt->setAnchoredPosition(b.at * (radius - look.size * 0.5f));
+            }
+        }
+    }
+    for (std::size_t i = used; i < dots.size(); ++i)
+        if (engine::Image* dot = dots[i].get()) dot->color.a = 0;
+    shown_ = static_cast<int>(used);
+}
+
+void MinimapDisc::writeState(engine::StateWriter& w) const { w.set("blips", shown_); }
+
+}  // namespace apex

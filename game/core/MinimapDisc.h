@@ -1,0 +1,33 @@
+#pragma once
+// The HUD's minimap: a disc in the corner, heading-up, with the player's
+// shark in the middle, the remaining targets as dots coloured by kind and
+// the mines as red rings. It shows what the minimap kit places; a target
+// whose volume is off (bitten, eaten) is gone from it.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+class Image;
+class Minimap;
+class RectTransform;
+}  // namespace engine
+
+namespace apex {
+
+class MinimapDisc : public engine::Component {
+public:
+    engine::Ref<engine::Minimap> kit;
+    float radius = 80;  // the disc's radius on the canvas
+    std::vector<engine::Ref<engine::Image>> dots;  // a pool; unused ones are hidden
+
+    void onFrame() override;
+    const char* stateName() const override { return "MinimapDisc"; }
+    void writeState(engine::StateWriter& w) const override;
+
+private:
+    int shown_ = 0;
+};
+
+}  // namespace apex

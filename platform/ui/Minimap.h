@@ -1,0 +1,30 @@
+#pragma once
+// The minimap kit: handed the player's object, it places every active
+// MapMarker of the scene around it, heading-up (what is ahead of the player
+// is up on the map). It draws nothing; a HUD widget shows the blips.
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+class Minimap : public Component {
+public:
+    ObjectRef player;   // the player reference
+    float range = 60;   // world units from the centre to the rim
+
+    struct Blip {
+        glm::vec2 at{0.f};  // on the disc: -1..1 of its radius, +y ahead of the player; kept within the rim
+        std::string icon;
+        bool beyond = false;  // further than the range, shown on the rim
+        const GameObject* object = nullptr;
+    };
+    // Every marker that is switched on and whose object is active.
+    std::vector<Blip> blips() const;
+};
+
+}  // namespace engine
