@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "app/Driver.h"
 #include "app/GameMode.h"
+#include "content/GamePlayScene.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -135,9 +136,16 @@ const CommandRows coreRows{{
          c.driver().frames(1);
          return "";
      }},
-    {"mode", {Arg::choice("NAME", gameModeChoices())}, "the game mode of the next level (as the menu sets it)",
+    {"mode", {Arg::choice("NAME", gameModeChoices())},
+     "the game mode of the next level (as the menu sets it); multiplayer starts a match at once",
      [](CommandCall& c) {
          StaticVariables::m_GameMode = gameModeFromChoice(c.text(0));
+         const std::string match(kSurfaceScene);
+         if (StaticVariables::m_GameMode == e_GameMode::Multiplayer && c.engine().hasScene(match)) {
+             c.engine().time().setTimeScale(1);
+             c.engine().loadScene(match);
+             c.driver().frames(1);
+         }
          return std::string();
      }},
     {"net", {Arg::choice("STATE", {"online", "offline"})}, "what the reachability check reports",

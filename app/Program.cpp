@@ -18,6 +18,7 @@
 #include "app/Options.h"
 #include "app/Systems.h"
 #include "content/Game.h"
+#include "content/GamePlayScene.h"
 #include "game/core/SaveNotice.h"
 #include "game/core/StaticVariables.h"
 #include "game/remote/RemoteSettings.h"
@@ -162,7 +163,10 @@ int runProgram(int argc, char** argv) {
     watchSaves(engine);
     StaticVariables::m_GameMode = options.mode;
 
-    std::string first = options.scene.empty() ? firstSceneName(engine) : options.scene;
+    // A match starts in the surface gameplay scene unless a scene is named.
+    std::string first = !options.scene.empty()                       ? options.scene
+                        : options.mode == e_GameMode::Multiplayer    ? std::string(kSurfaceScene)
+                                                                     : firstSceneName(engine);
     if (!engine.hasScene(first)) {
         std::fprintf(stderr, "apextide: unknown scene '%s'\n", first.c_str());
         return 2;

@@ -4,6 +4,7 @@
 
 #include "content/CreatureTemplates.h"
 #include "content/PlaceholderShark.h"
+#include "content/RivalTemplates.h"
 #include "content/TargetTemplates.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -29,6 +30,7 @@ void registerCoreTemplates(engine::Engine& engine) {
     for (int n = 1; n <= kPlaceholderSharks; ++n) registerPlaceholderShark(engine, n, true);
     registerPeopleTemplates(engine);
     registerTargetTemplates(engine);
+    registerRivalTemplates(engine);
 }
 
 }  // namespace apex

@@ -19,6 +19,9 @@
 #include "game/core/MinimapDisc.h"
 #include "game/core/Text_Effect.h"
 #include "game/core/TimerHandler.h"
+#include "game/multiplayer/AIMultiPlayerSetup.h"
+#include "game/targets/BoatHandler.h"
+#include "game/targets/HumanBehaviorHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/media/ParticleEffect.h"
@@ -373,6 +376,38 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     return canvasObj;
 }
 
+// The match's result page: who won, each shark's count, and what the player is paid.
+void buildMatchPage(engine::Engine& e, GameObject& canvas, InGameUIHandler& ui, AIMultiPlayerSetup& match) {
+    UiBuilder b(e, ui);
+    GameObject& page = b.page("Match_Page", canvas, {0.06f, 0.14f, 0.24f, 0.92f});
+    match.Text_ResultTitle = &b.label("Text_MatchTitle", page, {0, 260}, {800, 80}, "Match over", 52);
+    b.label("Text_MatchHeading", page, {0, 180}, {600, 40}, "Targets taken", 28);
+    auto& lines = b.label("Text_MatchLines", page, {0, 30}, {600, 260}, "", 32);
+    lines.lineSpacing = 1.1f;
+    match.Text_ResultLines = &lines;
+    b.label("Text_MatchRewardLabel", page, {-120, -140}, {240, 50}, "Reward", 32);
+    auto& reward = b.label("Text_MatchReward", page, {120, -140}, {240, 50}, "0", 40);
+    reward.bold = true;
+    reward.color = {1.f, 0.82f, 0.2f, 1.f};
+    match.Text_ResultReward = &reward;
+    b.named("Btn_Home", page, {0, -250}, {260, 80}, "Home");
+    match.mg_ResultPage = &page;
+}
+
+// People and boats laid out in the level's groups join the match's lists,
+// as the spawners' do.
+void enlistLevelTargets(LevelInfo& level, AIMultiPlayerSetup& match) {
+    for (const TargetKindRow& row : targetKinds()) {
+        if (row.kind != TargetKind::People && row.kind != TargetKind::Boats) continue;
+        GameObject* group = (level.*row.group).get();
+        if (!group) continue;
+        for (GameObject* o : group->children()) {
+            if (auto* h = o->getComponent<HumanBehaviorHandler>()) match.mlist_Humans.emplace_back(h);
+            if (auto* boat = o->getComponent<BoatHandler>()) match.mlist_Boats.emplace_back(boat);
+        }
+    }
+}
+
 }  // namespace
 
 GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared_ptr<const LevelCatalog> catalog,
@@ -395,6 +430,9 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared
 
     GameObject& effects = e.createObject("Effects");
     scene.effects = &effects;
+    // The match object comes before the controller, which asks it for the rivals as it starts.
+    const bool match = StaticVariables::m_GameMode == e_GameMode::Multiplayer;
+    AIMultiPlayerSetup* setup = match ? &e.createObject("AIMultiPlayerSetup").addComponent<AIMultiPlayerSetup>() : nullptr;
     GameObject& gmObj = e.createObject("GameManager");
     auto& gm = gmObj.addComponent<GameManager>();
     scene.manager = &gm;
@@ -436,6 +474,18 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared
         scene.startPosition = L->startPosition;
         scene.startRotation = engine::Transform::fromEuler(L->startRotation);
     }
+    if (setup) {
+        GameObject& start = e.createObject("mt_PlayerPos", &setup->gameObject());
+        start.transform().setPosition(scene.startPosition);
+        start.transform().setRotation(scene.startRotation);
+        setup->mt_PlayerPos = &start;
+        setup->_pos = &start;
+        gm.scr_Multiplayer = &setup->gameObject();
+        // The level's hunters, divers, stars and fish still report to its tally.
+        gm.scr_LevelInfo = scene.level;
+        if (scene.level) enlistLevelTargets(*scene.level, *setup);
+        scene.match = setup;
+    }
 
     // The clock counts the limit down in timer-attack play; elsewhere it is
     // left counting up from 0, which never runs, so a revive cannot start a
@@ -451,6 +501,16 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared
     scene.canvas = &buildCanvas(e, timer);
     buildMinimapDisc(e, *scene.canvas, kit);
     scene.ui = scene.canvas->getComponent<InGameUIHandler>();
+    if (setup) {
+        buildMatchPage(e, *scene.canvas, *scene.ui, *setup);
+        // The done / total line stands alone in a match: the targets panel is hidden.
+        if (auto* grand = scene.canvas->getComponent<ShownWithRows>()) grand->least = 0;
+        // The HUD's own set-up stops early in a match: no clock, and the play type's buttons.
+        const bool surface = play == e_GamePlay::Surface;
+        if (GameObject* o = scene.ui->mg_TimerPanel.get()) o->setActive(false);
+        if (GameObject* o = scene.ui->mg_BtnJump.get()) o->setActive(surface);
+        if (GameObject* o = scene.ui->YArrowsParent.get()) o->setActive(!surface);
+    }
     return scene;
 }
 

@@ -20,6 +20,7 @@ class GameManager;
 class InGameUIHandler;
 class LevelInfo;
 class TimerHandler;
+class AIMultiPlayerSetup;
 
 inline constexpr std::string_view kSurfaceScene = "GamePlay_Surface";
 inline constexpr std::string_view kUnderWaterScene = "GamePlay_UnderWater";
@@ -41,6 +42,7 @@ struct GamePlayScene {
     engine::GameObject* effects = nullptr;
     engine::GameObject* levels = nullptr;  // the root of the level objects
     LevelInfo* level = nullptr;            // the level built for play; null when the scene has none
+    AIMultiPlayerSetup* match = nullptr;   // in the multiplayer mode, the match
     int levelNumber = 0;
     // Every level of both scenes as read, and the played one's layout (null when none is
     // played), for dressings that read more of it.

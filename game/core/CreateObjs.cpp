@@ -2,6 +2,9 @@
 
 #include "game/core/GameManager.h"
 #include "game/core/StaticVariables.h"
+#include "game/multiplayer/AIMultiPlayerSetup.h"
+#include "game/targets/BoatHandler.h"
+#include "game/targets/HumanBehaviorHandler.h"
 #include "platform/core/Log.h"
 
 namespace apex {
@@ -45,6 +48,11 @@ void CreateObjs::onFirstFrame() {
     GameManager* gm = GameManager::_instance;
     engine::GameObject* parent = toMatch && gm ? gm->scr_Multiplayer.get() : levelRoot();
     if (parent) made->setParent(parent, true);
+    if (toMatch)
+        if (AIMultiPlayerSetup* setup = AIMultiPlayerSetup::_instance) {
+            if (auto* h = made->getComponent<HumanBehaviorHandler>()) setup->mlist_Humans.emplace_back(h);
+            if (auto* b = made->getComponent<BoatHandler>()) setup->mlist_Boats.emplace_back(b);
+        }
     if (m_ObjectType == e_ObjectType::Peoples &&
         (m_PeopleBehaviorState == e_PeopleBehaviorState::Idle || m_PeopleBehaviorState == e_PeopleBehaviorState::Swim ||
          m_PeopleBehaviorState == e_PeopleBehaviorState::Walk))

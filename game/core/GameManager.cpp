@@ -124,6 +124,7 @@ void GameManager::onCreate() {
             engine::log::error("---- No match set-up in this scene: the shark starts at the origin");
         }
         placeShark(chooseShark(), pos, rot);
+        if (engine::GameObject* setup = scr_Multiplayer.get()) setup->sendMessage("Set_MultiplayerProperties");
     } else {
         if (Is_Test) {
             StaticVariables::mi_CurrentLevel = mi_TestLvlNum;

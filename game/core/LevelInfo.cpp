@@ -1,5 +1,7 @@
 #include "game/core/LevelInfo.h"
 
+#include "game/core/StaticVariables.h"
+
 #include "game/core/GameManager.h"
 #include "game/core/InGameUIHandler.h"
 #include "platform/core/Log.h"
@@ -31,6 +33,8 @@ void LevelInfo::StartUp() {
 }
 
 void LevelInfo::Check_LC() {
+    // A match ends when its people and boats are gone, not by the level tally.
+    if (StaticVariables::m_GameMode == e_GameMode::Multiplayer) return;
     for (const TargetKindRow& row : targetKinds())
         if (this->*row.remaining > 0) return;
     GameManager* gm = GameManager::_instance;

@@ -10,7 +10,9 @@
 #include "game/core/StaticVariables.h"
 #include "game/core/Text_Effect.h"
 #include "game/core/Collaborators.h"
+#include "game/multiplayer/AIMultiPlayerSetup.h"
 #include "game/shark/MouseOrbitImproved.h"
+#include "game/shark/SharkContacts.h"
 #include "game/shark/Virtualjoystick.h"
 #include "game/targets/BoatHandler.h"
 #include "game/targets/HumanBehaviorHandler.h"
@@ -34,16 +36,14 @@ SharkControlls_New* SharkControlls_New::_instance = nullptr;
 
 namespace {
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 float lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
-
-bool inGamePlay() { return GameManager::_instance && GameManager::_instance->m_GameState == e_Gamestate::GamePlay; }
-
-bool soundOn(engine::Engine& e) { return SoundPlayer::instance && e.store() && e.store()->getInt("SoundOn", 0) == 1; }
 
 engine::Collider* colliderOf(engine::GameObject& o) { return o.getComponent<engine::Collider>(); }
 
 }  // namespace
+
+SharkControlls_New::SharkControlls_New() = default;
+SharkControlls_New::~SharkControlls_New() = default;
 
 void SharkControlls_New::onCreate() {
     _instance = this;
@@ -53,6 +53,12 @@ void SharkControlls_New::onCreate() {
     bind("DisableBlood", &SharkControlls_New::DisableBlood);
     bind("Jump", &SharkControlls_New::Jump);
     bind("ApplyDamage", &SharkControlls_New::ApplyDamage);
+    SharkRules rules;
+    rules.hitByMine = [this] { ApplyDamage(mf_DamageVal); };
+    rules.tookTarget = [] {
+        if (AIMultiPlayerSetup* match = AIMultiPlayerSetup::_instance) match->mi_PlayerCount += 1;
+    };
+    contacts_ = std::make_unique<SharkContacts>(*this, std::move(rules));
 }
 
 void SharkControlls_New::onRemoved() {
@@ -61,6 +67,8 @@ void SharkControlls_New::onRemoved() {
 
 void SharkControlls_New::onEnable() {
     animator = gameObject().getComponent<engine::Animator>();
+    contacts_->animator = animator;
+    contacts_->blood = mg_BloodEffect;
     _rigid = gameObject().getComponent<engine::RigidBody>();
     _collider = gameObject().getComponent<engine::Collider>();
 }
@@ -163,88 +171,6 @@ void SharkControlls_New::ApplyDamage(float) {
     }
 }
 
-void SharkControlls_New::showPoints(int points) {
-    if (Text_Effect::_instance) Text_Effect::_instance->Instantaite_Text(points);
-}
-
-void SharkControlls_New::playSound(const char* name) {
-    if (soundOn(engine())) SoundPlayer::instance->Play(name);
-}
-
-void SharkControlls_New::DamagetoOthers(engine::GameObject& victim) {
-    if (mg_BloodEffect) mg_BloodEffect->setActive(true);
-    invoke("DisableBlood", 0.5f);
-    if (auto* c = colliderOf(victim)) c->setEnabled(false);
-    auto* human = victim.getComponent<HumanBehaviorHandler>();
-    const bool idle = human && human->m_HumanState == e_HumanState::Idle;
-    victim.transform().setPosition(transform().position() + glm::vec3(0, idle ? -3.25f : -2.f, 0));
-    victim.transform().setEulerAngles({0, -90, 0});
-    victim.setParent(&gameObject());
-}
-
-void SharkControlls_New::solidContact(engine::GameObject& other) {
-    if (!inGamePlay()) return;
-    GameManager* gm = GameManager::_instance;
-    engine::ObjectRef ref(&other);
-    // Each test runs on what the previous ones left: a renamed tube is no
-    // longer a tube, a retagged boat no longer a boat.
-    if (contains(other.name(), "Tube")) {
-        if (auto* anim = other.getComponent<engine::Animator>()) anim->setEnabled(false);
-        other.setName("Done");
-        showPoints(50);
-        if (auto* body = other.getComponent<engine::RigidBody>()) body->addForce(transform().right() * 100.f);
-        engine().destroy(other, 1.5f);
-    }
-    if (!ref) return;
-    if (contains(other.tag(), "Boat")) {
-        if (gm) gm->Call_CamShakeEffect();
-        other.setTag("Done");
-        if (auto* boat = other.getComponent<BoatHandler>()) {
-            boat->ApplyDamage();
-            showPoints(100);
-        } else {
-            showPoints(50);  // a boat-tagged prop
-        }
-    }
-    if (!ref) return;
-    if (contains(other.tag(), "Character")) {
-        if (animator) animator->setTrigger("TakeHit");
-        DamagetoOthers(other);
-        showPoints(100);
-        if (auto* human = other.getComponent<HumanBehaviorHandler>()) human->ApplyDamage();
-        if (soundOn(engine())) {
-            playSound("Sound_SharkEat");
-            playSound(contains(other.name(), "FeMale") ? "Sound_Female" : "Sound_Human");
-        }
-    }
-    if (!ref) return;
-    if (contains(other.tag(), "Fish")) {
-        if (animator) animator->setTrigger("TakeHit");
-        showPoints(20);
-        if (gm && gm->BloodSplash) gm->BloodSplash.get()->play();
-        LevelInfo* level = gm ? gm->scr_LevelInfo.get() : nullptr;
-        if (level && level->mi_FishCount >= 1) {
-            level->mi_FishCount -= 1;
-            level->mi_CurrentFish += 1;
-            level->_iTargetDoneCount += 1;
-            if (InGameUIHandler::_instance) InGameUIHandler::_instance->UpdateTargetText();
-            level->Check_LC();
-            playSound("Sound_SharkBite");
-        }
-        engine().destroy(other);
-    }
-    if (!ref) return;
-    if (contains(other.tag(), "Bomb")) {
-        if (gm) gm->Call_CamShakeEffect();
-        ApplyDamage(mf_DamageVal);
-        // The mine's behaviour sits on the object or one of its parents.
-        if (auto* mine = other.getComponentInParent<SeaMine>()) mine->CallBlast();
-        playSound(StaticVariables::m_GamePlay == e_GamePlay::Surface ? "Sound_BombBlast_Surface"
-                                                                     : "Sound_BombBlast_UnderWater");
-        if (ref) engine().destroyNow(other);
-    }
-}
-
 void SharkControlls_New::waterOrGrass(engine::GameObject& other) {
     if (!WaterEffect) return;
     if (other.tag() == "Water") WaterEffect->setActive(true);
@@ -252,7 +178,7 @@ void SharkControlls_New::waterOrGrass(engine::GameObject& other) {
 }
 
 void SharkControlls_New::onContactBegin(const engine::Contact& contact) {
-    if (contact.other) solidContact(*contact.other);
+    if (contact.other) contacts_->solidContact(*contact.other);
 }
 
 void SharkControlls_New::onContactStay(const engine::Contact& contact) {
@@ -260,36 +186,8 @@ void SharkControlls_New::onContactStay(const engine::Contact& contact) {
 }
 
 void SharkControlls_New::onTriggerEnter(engine::Collider& volume) {
-    engine::GameObject& other = volume.gameObject();
     if (!inGamePlay()) return;
-    const std::string& tag = other.tag();
-    if (contains(tag, "Hunter")) {
-        if (animator) animator->setTrigger("TakeHit");
-        volume.setEnabled(false);
-        auto* hunter = other.getComponentInParent<HunterBehavior>();
-        if (hunter) hunter->ApplyDamage();
-        (hunter ? hunter->gameObject() : other).setParent(&gameObject());
-        if (mg_BloodEffect) mg_BloodEffect->setActive(true);
-        showPoints(100);
-        playSound("Sound_SharkEat");
-        playSound("Sound_Human");
-    } else if (contains(tag, "Scuba")) {
-        if (animator) animator->setTrigger("TakeHit");
-        volume.setEnabled(false);
-        if (auto* diver = other.getComponentInParent<ScubaDiver>()) diver->ApplyDamage();
-        if (mg_BloodEffect) mg_BloodEffect->setActive(true);
-        showPoints(100);
-        invoke("DisableBlood", 0.8f);
-        playSound("Sound_SharkEat");
-        playSound("Sound_Human");
-    } else if (contains(tag, "Star")) {
-        if (animator) animator->setTrigger("TakeHit");
-        // The star's behaviour sits on a child of the volume's object.
-        if (auto* star = other.getComponentInChildren<StarHandler>(true)) star->ApplyDamage();
-        showPoints(50);
-    } else {
-        waterOrGrass(other);
-    }
+    if (!contacts_->triggerEnter(volume)) waterOrGrass(volume.gameObject());
 }
 
 void SharkControlls_New::touchObject(engine::GameObject& other) {

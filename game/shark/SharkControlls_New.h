@@ -2,6 +2,8 @@
 // The player's shark: stick input becomes forces along the follow camera's
 // heading; it jumps at the surface, climbs and dives underwater, destroys
 // what it touches and takes damage from shots and mines.
+#include <memory>
+
 #include <glm/vec3.hpp>
 
 #include "game/core/Collaborators.h"
@@ -16,9 +18,14 @@ class AudioSource;
 
 namespace apex {
 
+class SharkContacts;
+
 class SharkControlls_New : public engine::Component, public PlayerShark {
 public:
     static SharkControlls_New* _instance;
+
+    SharkControlls_New();
+    ~SharkControlls_New() override;
 
     float _hor = 0, _ver = 0;
     engine::Animator* animator = nullptr;
@@ -65,11 +72,8 @@ public:
     void touchObject(engine::GameObject& other);
 
 private:
-    void DamagetoOthers(engine::GameObject& victim);
-    void solidContact(engine::GameObject& other);
     void waterOrGrass(engine::GameObject& other);
-    void showPoints(int points);
-    void playSound(const char* name);
+    std::unique_ptr<SharkContacts> contacts_;
 };
 
 }  // namespace apex

@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/core/GameManager.h"
+#include "game/multiplayer/AIMultiPlayerSetup.h"
 #include "game/core/InGameUIHandler.h"
 #include "game/core/LevelInfo.h"
 #include "game/core/StaticVariables.h"
@@ -88,7 +89,9 @@ void HumanBehaviorHandler::ApplyDamage() {
         args.ease = engine::Ease::linear;
         tweens->scaleTo(gameObject(), glm::vec3(0.f), args);
     }
-    if (StaticVariables::m_GameMode != e_GameMode::Multiplayer) {
+    if (StaticVariables::m_GameMode == e_GameMode::Multiplayer) {
+        if (AIMultiPlayerSetup* match = AIMultiPlayerSetup::_instance) match->CountPerson();
+    } else {
         LevelInfo* level = gm ? gm->scr_LevelInfo.get() : nullptr;
         if (level && level->mi_PeopleCount > 0) {
             level->mi_PeopleCount -= 1;

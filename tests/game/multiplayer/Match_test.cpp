@@ -1,0 +1,211 @@
+// The AI rival match played in the real game: spawning, the rivals' draw,
+// chase and consumption, their contacts, the tally and the result page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "content/GamePlayScene.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelInfo.h"
+#include "game/core/StaticVariables.h"
+#include "game/multiplayer/AIMultiPlayerSetup.h"
+#include "game/multiplayer/AISharkControlls.h"
+#include "game/shark/SharkControlls_New.h"
+#include "game/targets/BoatHandler.h"
+#include "game/targets/HumanBehaviorHandler.h"
+#include "game/targets/ScubaDiver.h"
+#include "platform/core/Engine.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Text.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+using namespace apex;
+
+class Match : public ::testing::Test {
+public:
+    std::unique_ptr<testing_support::GameHarness> game;
+    engine::log::Capture log;
+
+    void SetUp() override { game = std::make_unique<testing_support::GameHarness>(); }
+    void TearDown() override { game.reset(); }
+    engine::Engine& e() { return game->engine(); }
+
+    // Builds the match of `level` with `rivals` rivals and runs its first frame.
+    void play(e_GamePlay play, int level, int rivals = 4) {
+        StaticVariables::m_GameMode = e_GameMode::Multiplayer;
+        StaticVariables::m_GamePlay = play;
+        StaticVariables::mi_CurrentLevel = level;
+        // The scene is loaded as the game loads it; the rival count is set before it starts.
+        e().loadSceneNow(std::string(play == e_GamePlay::Surface ? kSurfaceScene : kUnderWaterScene));
+        if (rivals != 4) {
+            // Rivals are spawned as the scene starts; a different count replaces them.
+            for (AISharkControlls* r : match().rivals()) e().destroyNow(r->gameObject());
+            match().mlist_AISharks.clear();
+            match().mi_AICount = rivals;
+            match().Set_MultiplayerProperties();
+        }
+        e().runFrame(1.f / 60.f);
+    }
+    void seconds(double s) {
+        for (int i = 0, n = static_cast<int>(std::lround(s / engine::Time::kFixedStep)); i < n; ++i)
+            e().runFrame(engine::Time::kFixedStep);
+    }
+    AIMultiPlayerSetup& match() { return *AIMultiPlayerSetup::_instance; }
+    AISharkControlls& rival(int i = 0) { return *match().rivals().at(static_cast<std::size_t>(i)); }
+    GameManager& gm() { return *GameManager::_instance; }
+    engine::GameObject* tagged(const char* tag) {
+        for (auto& o : e().objects())
+            if (!o->removed() && o->activeInHierarchy() && o->tag() == tag) return o.get();
+        return nullptr;
+    }
+};
+
+TEST_F(Match, RivalsSpawnOnWholeOffsetsAlongZAndNoneMeansASoloHunt) {
+    play(e_GamePlay::Surface, 1, 0);
+    EXPECT_TRUE(match().rivals().empty());
+    EXPECT_EQ(e().findComponents<AISharkControlls>().size(), 0u);
+    EXPECT_EQ(match()._iTotalTargets, 7);  // the player hunts alone
+    EXPECT_FALSE(match().mb_MatchOver);
+
+    play(e_GamePlay::Surface, 1, 60);
+    const glm::vec3 start = match().mt_PlayerPos->transform().position();
+    ASSERT_EQ(match().rivals().size(), 60u);
+    EXPECT_EQ(match()._opponentShark, "AIShark_1");
+    bool low = false, high = false;
+    for (const std::string& line : log.lines()) {
+        if (line.find("-----Pos :::: ") == std::string::npos) continue;
+        const float z = std::stof(line.substr(line.rfind(", ") + 2)) - start.z;
+        EXPECT_EQ(z, std::round(z)) << line;
+        EXPECT_GE(z, -15.f);
+        EXPECT_LE(z, 14.f);
+        low |= z == -15.f;
+        high |= z == 14.f;
+    }
+    EXPECT_TRUE(low && high) << "both ends of the offsets are drawn";
+    // Each rival has its own list of ten: one name gone from it.
+    for (AISharkControlls* r : match().rivals()) {
+        EXPECT_FALSE(r->ms_SharkName.empty());
+        EXPECT_EQ(r->AI_Sharknames.size(), 9u);
+    }
+}
+
+TEST_F(Match, ARivalReachingAnUntouchedPersonRemovesItWithoutACount) {
+    play(e_GamePlay::Surface, 1);
+    seconds(1.1);  // the first draw
+    AISharkControlls& r = rival();
+    r._rand = 0;
+    r._Htarget = 0;
+    HumanBehaviorHandler* person = match().mlist_Humans[0].get();
+    ASSERT_TRUE(person);
+    engine::ObjectRef gone(&person->gameObject());
+    const std::size_t before = match().mlist_Humans.size();
+    // Put the rival right beside it: the agent's path is short at once.
+    r.m_Agent->warp(person->transform().position() + glm::vec3(2.5f, 0, 0));
+    r.m_Agent->setDestination(person->transform().position());
+    seconds(0.2);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(match().mlist_Humans.size(), before - 1);
+    EXPECT_GE(r._iKilledCount, 1);
+    EXPECT_EQ(match()._iTargetDoneCount, 0);
+}
+
+TEST_F(Match, APersonGrabbedByARivalAndTouchedByThePlayerCountsOnce) {
+    play(e_GamePlay::Surface, 1);
+    engine::GameObject& person = match().mlist_Humans[1]->gameObject();
+    const int score = gm().mi_DamageScore;
+    rival().touchObject(person);
+    SharkControlls_New::_instance->touchObject(person);
+    EXPECT_EQ(match()._iTargetDoneCount, 1);
+    EXPECT_EQ(match().mi_PlayerCount, 0) << "the rival had it first";
+    EXPECT_EQ(gm().mi_DamageScore, score + 100) << "a rival's pop-up adds to the player's hit score";
+    EXPECT_EQ(person.parent(), &rival().gameObject());
+}
+
+TEST_F(Match, ABoatSunkInAMatchChangesNoCounter) {
+    play(e_GamePlay::Surface, 14);
+    ASSERT_FALSE(match().mlist_Boats.empty());
+    LevelInfo& level = *gm().scr_LevelInfo.get();
+    const int boats = level.mi_BoatsCount, done = level._iTargetDoneCount;
+    BoatHandler& boat = *match().mlist_Boats[0].get();
+    rival().touchObject(boat.gameObject());
+    EXPECT_TRUE(boat.mb_Rammed);
+    SharkControlls_New::_instance->touchObject(match().mlist_Boats[1]->gameObject());
+    seconds(3);
+    EXPECT_EQ(match()._iTargetDoneCount, 0);
+    EXPECT_EQ(level.mi_BoatsCount, boats);
+    EXPECT_EQ(level._iTargetDoneCount, done);
+    EXPECT_EQ(gm().m_GameState, e_Gamestate::GamePlay);
+}
+
+TEST_F(Match, ARivalAtNoHealthTouchedByAMineStaysAtNone) {
+    play(e_GamePlay::Surface, 7);
+    AISharkControlls& r = rival();
+    r.mf_CurrentHeath = 5;
+    engine::GameObject* mine = tagged("Bomb");
+    ASSERT_TRUE(mine);
+    r.touchObject(*mine);
+    EXPECT_EQ(r.mf_CurrentHeath, 0.f) << "clamped, not -15";
+    mine = tagged("Bomb");
+    ASSERT_TRUE(mine);
+    r.touchObject(*mine);
+    EXPECT_EQ(r.mf_CurrentHeath, 0.f);
+    EXPECT_EQ(gm().m_GameState, e_Gamestate::GamePlay) << "a rival's mine costs the player nothing";
+}
+
+TEST_F(Match, ADiverBittenByARivalKeepsItsVolumeAndIsCountedOnce) {
+    play(e_GamePlay::UnderWater, 4);
+    LevelInfo& level = *gm().scr_LevelInfo.get();
+    engine::GameObject* diver = tagged("Scuba");
+    ASSERT_TRUE(diver);
+    auto* volume = diver->getComponent<engine::Collider>();
+    const int divers = level.mi_ScubaCount, score = gm().mi_DamageScore;
+    rival().touchObject(*diver);
+    rival(1).touchObject(*diver);
+    EXPECT_TRUE(volume->isActiveAndEnabled());
+    EXPECT_EQ(level.mi_ScubaCount, divers - 1);
+    EXPECT_EQ(gm().mi_DamageScore, score + 200) << "every bite repeats the pop-up";
+}
+
+TEST_F(Match, ARivalWhoseTargetVanishedDrawsAgainWithinASecond) {
+    play(e_GamePlay::Surface, 14);
+    seconds(1.1);
+    for (AISharkControlls* r : match().rivals()) {
+        ASSERT_TRUE(r->_canTakeTarget);
+        if (engine::GameObject* t = r->_tTargetpos.get()) e().destroyNow(*t);
+    }
+    seconds(1);
+    for (AISharkControlls* r : match().rivals()) {
+        EXPECT_TRUE(r->_tTargetpos.get()) << r->ms_SharkName << " has a target again";
+        EXPECT_TRUE(r->_canTakeTarget);
+    }
+    // With nothing left at all, rivals wait and the match is decided.
+    for (auto& h : match().mlist_Humans)
+        if (h) e().destroyNow(h->gameObject());
+    for (auto& b : match().mlist_Boats)
+        if (b) e().destroyNow(b->gameObject());
+    seconds(1.5);
+    for (AISharkControlls* r : match().rivals()) EXPECT_FALSE(r->_canTakeTarget);
+    EXPECT_TRUE(match().mb_MatchOver);
+}
+
+TEST_F(Match, AWholeMatchPlayedHeadlessEndsOnTheResultPage) {
+    play(e_GamePlay::Surface, 14);
+    const int coins = StaticVariables::mi_TotalCoins;
+    for (int i = 0; i < 180 && !match().mb_MatchOver; ++i) seconds(1);
+    ASSERT_TRUE(match().mb_MatchOver);
+    EXPECT_TRUE(match().mg_ResultPage->activeSelf());
+    EXPECT_EQ(gm().m_GameState, e_Gamestate::LC);
+    EXPECT_EQ(match().mlist_Humans.size() + match().mlist_Boats.size(), 0u);
+    EXPECT_NE(match().Text_ResultLines->text.find("You  "), std::string::npos);
+    for (AISharkControlls* r : match().rivals())
+        EXPECT_NE(match().Text_ResultLines->text.find(r->ms_SharkName), std::string::npos);
+    EXPECT_EQ(match().mi_MatchReward, gm().mi_DamageScore);
+    EXPECT_EQ(StaticVariables::mi_TotalCoins, coins + match().mi_MatchReward);
+    EXPECT_TRUE(log.contains("---- MMMM Check here Who is Winner"));
+}
+
+}  // namespace
