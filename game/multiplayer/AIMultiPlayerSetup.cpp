@@ -57,6 +57,14 @@ void AIMultiPlayerSetup::Set_MultiplayerProperties() {
     }
 }
 
+void AIMultiPlayerSetup::respawnRivals(int count) {
+    for (const auto& o : mlist_AISharks)
+        if (engine::GameObject* g = o.get()) engine().destroyNow(*g);
+    mlist_AISharks.clear();
+    mi_AICount = count;
+    Set_MultiplayerProperties();
+}
+
 void AIMultiPlayerSetup::Set_TotalTargets() {
     _iTotalTargets = static_cast<int>(mlist_Humans.size() + mlist_Boats.size());
     if (InGameUIHandler* ui = InGameUIHandler::_instance) ui->UpdateTargetText_Multiplayer(_iTargetDoneCount, _iTotalTargets);

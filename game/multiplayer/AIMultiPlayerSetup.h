@@ -42,6 +42,8 @@ public:
     engine::Ref<engine::Text> Text_ResultReward;
 
     void Set_MultiplayerProperties();
+    // Replaces the spawned rivals with `count` new ones (tests, benchmarks).
+    void respawnRivals(int count);
     void Set_TotalTargets();
     void Check_LCMultiplayer();
     // A person of the match died (its first death only).

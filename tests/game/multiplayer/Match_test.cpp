@@ -41,13 +41,8 @@ public:
         StaticVariables::mi_CurrentLevel = level;
         // The scene is loaded as the game loads it; the rival count is set before it starts.
         e().loadSceneNow(std::string(play == e_GamePlay::Surface ? kSurfaceScene : kUnderWaterScene));
-        if (rivals != 4) {
-            // Rivals are spawned as the scene starts; a different count replaces them.
-            for (AISharkControlls* r : match().rivals()) e().destroyNow(r->gameObject());
-            match().mlist_AISharks.clear();
-            match().mi_AICount = rivals;
-            match().Set_MultiplayerProperties();
-        }
+        // Rivals are spawned as the scene starts; a different count replaces them.
+        if (rivals != 4) match().respawnRivals(rivals);
         e().runFrame(1.f / 60.f);
     }
     void seconds(double s) {
