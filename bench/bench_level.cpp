@@ -34,8 +34,10 @@ struct Played {
     const char* scene;
     int level;
 };
-// Level 1 and the heaviest level of each gameplay scene (the most bodies and agents).
-const Played kLevels[] = {{"GamePlay_Surface", 1}, {"GamePlay_Surface", 14}, {"GamePlay_UnderWater", 15}};
+// The lightest and the heaviest level of each gameplay scene (the most bodies and agents).
+const Played kLevels[] = {{"GamePlay_Surface", 1}, {"GamePlay_Surface", 14}, {"GamePlay_UnderWater", 15},
+                          {"GamePlay_UnderWater", 2}};
+constexpr int kPlayed = 4;
 
 std::string labelOf(const Played& p) {
     std::string s = p.scene + 9;  // past "GamePlay_"
@@ -52,7 +54,7 @@ void BM_LevelFrameSimulated(benchmark::State& state) {
     state.counters["x realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelFrameSimulated)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameSimulated)->DenseRange(0, kPlayed - 1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The level's bodies, volumes and agents copied into Bullet and DetourCrowd
 // used directly: the same shapes where they stand, the same fixed steps, the
@@ -191,7 +193,7 @@ void BM_LevelFrameRawLoop(benchmark::State& state) {
     state.counters["x realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelFrameRawLoop)->DenseRange(0, 2)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrameRawLoop)->DenseRange(0, kPlayed - 1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Drawn at the window's default 1280x720 off screen; every frame is finished
 // before the next, so the time is the frame's, not the time to queue it.
@@ -215,14 +217,19 @@ void BM_LevelFrameDrawnOffscreen(benchmark::State& state) {
     state.counters["texture uploads"] = renderer->stats().textureUploads;
     state.counters["wall ms/frame"] = wall / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
-BENCHMARK(BM_LevelFrameDrawnOffscreen)->DenseRange(0, 2)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameDrawnOffscreen)->DenseRange(0, kPlayed - 1)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench_support::Results results = bench_support::run(argc, argv, {"--benchmark_repetitions=9",
                                                                      "--benchmark_enable_random_interleaving=true"});
-    for (int i = 0; i < 3; ++i) {
+    // How the cost grows from the lightest level of a scene to its heaviest.
+    bench_support::printRatio(results, "BM_LevelFrameSimulated/1/real_time", "BM_LevelFrameSimulated/0/real_time",
+                              "level frame Surface_14 to Surface_1");
+    bench_support::printRatio(results, "BM_LevelFrameSimulated/2/real_time", "BM_LevelFrameSimulated/3/real_time",
+                              "level frame UnderWater_15 to UnderWater_2");
+    for (int i = 0; i < kPlayed; ++i) {
         const std::string arg = std::to_string(i);
         std::string what = "level frame ";
         what += labelOf(kLevels[i]);
