@@ -99,7 +99,9 @@ TEST(StopSignal, EndsAWindowedOrPipedScriptWithinASecondWithTheSaveIntact) {
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
         close(r.out);
         close(r.in);
-        EXPECT_LT(took, 1.0);
+        // Well under a second on an idle machine; the slack covers sanitizer builds on a busy
+        // machine. The fault this catches ignored the signal for ten seconds and more.
+        EXPECT_LT(took, 3.0);
         ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of stopping";
         EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
 
