@@ -38,6 +38,8 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const ArgValue& v) { o.levelsDir = v.text; }},
         {"--mode", Arg::choice("MODE", gameModeChoices()), "the game mode to play (default career)",
          [](Options& o, const ArgValue& v) { o.mode = gameModeFromChoice(v.text); }},
+        {"--clock", Arg::integer("EPOCH", 0, 253402300799), "the calendar clock starts at EPOCH (seconds since 1970, UTC) and moves with game time; headless default 1767225600",
+         [](Options& o, const ArgValue& v) { o.clock = v.integer; }},
         {"--online", {}, "the reachability check reports online (default: the system's network state)",
          [](Options& o, const ArgValue&) { o.online = true; }},
         {"--offline", {}, "the reachability check reports offline", [](Options& o, const ArgValue&) { o.online = false; }},

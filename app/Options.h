@@ -8,6 +8,9 @@
 
 namespace apex {
 
+// Headless runs start their calendar clock here (2026-01-01 00:00:00 UTC) unless --clock says otherwise.
+inline constexpr std::int64_t kDefaultClock = 1767225600;
+
 struct Options {
     bool headless = false;
     std::string script;      // "-" reads standard input
@@ -17,6 +20,7 @@ struct Options {
     std::string scene;       // empty: the first scene
     std::string levelsDir;   // empty: "levels" beside the program
     std::optional<bool> online;  // unset: the system's network state
+    std::int64_t clock = -1;  // the calendar clock's start (seconds since 1970, UTC); -1: system time in a window, kDefaultClock headless
     bool debugKeys = false;
     std::string configHost;  // empty: the settings file's, else the maker's
     std::string screenshot;  // write this PNG after `at` seconds of game time, then quit

@@ -18,6 +18,8 @@
 #include "platform/nav/Navigation.h"
 #include "platform/net/HttpClient.h"
 #include "platform/os/LinkOpener.h"
+#include "platform/os/WallClock.h"
+#include "platform/services/push/PushService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -68,6 +70,11 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     auto& bridge = engine.addSystem<engine::NativeBridge>(engine);
     // Links open in the browser only from a window; headless runs log them.
     engine.addSystem<engine::LinkOpener>().launch = !options.headless;
+    // Headless runs never read the system's calendar, so they repeat.
+    auto& clock = engine.addSystem<engine::WallClock>(engine);
+    if (options.clock >= 0) clock.set(options.clock);
+    else if (options.headless) clock.set(kDefaultClock);
+    engine.addSystem<engine::push::PushService>(engine, clock);
     apex::installAdNetworks(engine, options.headless, options.seed);
     auto& audio = engine.addSystem<engine::AudioSystem>(engine);
     // Headless runs are silent; the sources still keep their state.

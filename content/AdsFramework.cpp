@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "content/EngagementServices.h"
 #include "content/MenuKit.h"
 #include "game/ads/AdController.h"
 #include "game/ads/AdManager.h"
@@ -343,6 +344,7 @@ GameObject& createAdsFramework(engine::Engine& e) {
     buildLoading(e, canvasObj, manager);
     buildWelcomeGift(e, canvasObj);
     buildCoinsPopUp(e, canvasObj);
+    buildEngagement(e, root, canvasObj);
     return root;
 }
 

@@ -336,7 +336,84 @@ public:
 
     fs::path file() const override { return file_; }
 
+    bool putRow(std::string_view table, std::string_view key, std::string_view body) override {
+        if (!checkTable(table)) return failed();
+        const std::string t = "\"" + std::string(table) + "\"";
+        const std::string create = "CREATE TABLE IF NOT EXISTS " + t + " (key TEXT PRIMARY KEY NOT NULL, body TEXT NOT NULL) WITHOUT ROWID";
+        if (!exec(create.c_str())) return failed();
+        return rowStatement("INSERT INTO " + t + " (key, body) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET body = excluded.body",
+                            table, key, &body);
+    }
+
+    bool removeRow(std::string_view table, std::string_view key) override {
+        if (!checkTable(table)) return failed();
+        if (!tableExists(table)) return true;
+        return rowStatement("DELETE FROM \"" + std::string(table) + "\" WHERE key = ?1", table, key, nullptr);
+    }
+
+    std::vector<Row> rows(std::string_view table) override {
+        std::vector<Row> out;
+        if (!validTableName(table) || !tableExists(table)) return out;
+        sqlite3_stmt* s = nullptr;
+        const std::string sql = "SELECT key, body FROM \"" + std::string(table) + "\" ORDER BY key";
+        if (sqlite3_prepare_v2(c_.db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+            log::error("could not read the save table " + std::string(table) + ": " + c_.message());
+            sqlite3_finalize(s);
+            return out;
+        }
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            auto text = [&](int col) {
+                const void* p = sqlite3_column_blob(s, col);
+                return std::string(p ? static_cast<const char*>(p) : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
+            };
+            out.push_back({text(0), text(1)});
+        }
+        if (rc != SQLITE_DONE) log::error("could not read the save table " + std::string(table) + ": " + c_.message());
+        sqlite3_finalize(s);
+        return out;
+    }
+
 private:
+    bool exec(const char* sql) {
+        char* msg = nullptr;
+        if (sqlite3_exec(c_.db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+        log::error(std::string("the save could not run ") + sql + ": " + (msg ? msg : c_.message()));
+        sqlite3_free(msg);
+        return false;
+    }
+
+    bool tableExists(std::string_view table) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(c_.db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &s, nullptr);
+        sqlite3_bind_text64(s, 1, table.data(), table.size(), SQLITE_STATIC, SQLITE_UTF8);
+        const bool found = sqlite3_step(s) == SQLITE_ROW;
+        sqlite3_finalize(s);
+        return found;
+    }
+
+    bool checkTable(std::string_view table) {
+        if (validTableName(table)) return true;
+        log::error("a save table may not be named '" + std::string(table.substr(0, 60)) + "'");
+        return false;
+    }
+
+    // The table name was checked against validTableName, so it may be pasted.
+    bool rowStatement(const std::string& sql, std::string_view table, std::string_view key, const std::string_view* body) {
+        sqlite3_stmt* s = nullptr;
+        bool ok = sqlite3_prepare_v2(c_.db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK;
+        if (ok) {
+            bindKey(s, key);
+            if (body) sqlite3_bind_text64(s, 2, body->data(), body->size(), SQLITE_STATIC, SQLITE_UTF8);
+            ok = sqlite3_step(s) == SQLITE_DONE;
+        }
+        if (!ok)
+            log::error("could not write the row '" + std::string(key) + "' of the save table " + std::string(table) + ": " +
+                       c_.message());
+        sqlite3_finalize(s);
+        return ok || failed();
+    }
+
     static void bindKey(sqlite3_stmt* s, std::string_view key) {
         // Keys are arbitrary text, embedded NULs included: always bound, with their length.
         sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
@@ -466,6 +543,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(const fs::path& dir, std::str
         return nullptr;
     }
     return store;
+}
+
+bool KeyValueStore::validTableName(std::string_view table) {
+    if (table.empty() || table.size() > 40 || table == "kv" || table.rfind("sqlite", 0) == 0) return false;
+    for (char ch : table)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_')) return false;
+    return true;
 }
 
 fs::path KeyValueStore::defaultDirectory() {

@@ -17,6 +17,14 @@ class KeyValueStore {
 public:
     using Stored = std::variant<int, float, std::string>;
 
+    // A row of one of the save's record tables (a service's own data kept
+    // next to the keys): a text key and a text body the service lays out.
+    struct Row {
+        std::string key;
+        std::string body;
+    };
+
+
     // Opens (or creates) the store in dir. A damaged file is moved aside with
     // a log line and a fresh store begins. Null with *error set when another
     // running instance holds the store, or the folder cannot be used.
@@ -49,6 +57,15 @@ public:
     // Every key and value, ordered by key.
     virtual std::vector<std::pair<std::string, Stored>> all() = 0;
     virtual std::filesystem::path file() const = 0;
+
+    // Record tables: made on the first row written. Table names are lower-case
+    // letters, digits and '_' (a name that is not is refused with a log line);
+    // the writes take part in writeTogether like the key writes.
+    virtual bool putRow(std::string_view table, std::string_view key, std::string_view body) = 0;
+    virtual bool removeRow(std::string_view table, std::string_view key) = 0;
+    // The rows of a record table ordered by key; empty when it has none yet.
+    virtual std::vector<Row> rows(std::string_view table) = 0;
+    static bool validTableName(std::string_view table);
 };
 
 }  // namespace engine

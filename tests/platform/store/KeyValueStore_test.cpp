@@ -542,3 +542,32 @@ TEST(KeyValueStore, WritesTogetherAreKeptWholeOrNotAtAll) {
     RawDb raw(dir.path() / "save.db");
     EXPECT_EQ(raw.text("SELECT value FROM kv WHERE key = 'A'"), "2");
 }
+
+namespace {
+
+TEST(KeyValueStoreRows, RowsLandWithKeyWritesOrNotAtAll) {
+    TempDir dir;
+    {
+        auto store = openOrFail(dir.path());
+        EXPECT_TRUE(store->writeTogether([&] {
+            return store->setInt("count", 2) && store->putRow("events", "002", "second") && store->putRow("events", "001", "first");
+        }));
+        EXPECT_TRUE(store->putRow("events", "001", "first again"));
+        EXPECT_TRUE(store->removeRow("events", "002"));
+        // A bad table name inside a transaction: nothing of it is kept.
+        engine::log::Capture log;
+        EXPECT_FALSE(store->writeTogether([&] { return store->setInt("count", 9) && store->putRow("ev\"; DROP TABLE kv; --", "k", "v"); }));
+        EXPECT_FALSE(store->putRow("kv", "k", "v"));
+        EXPECT_TRUE(log.contains("may not be named"));
+        EXPECT_TRUE(store->rows("nothing_here").empty());
+        EXPECT_TRUE(store->removeRow("nothing_here", "k"));
+    }
+    auto store = openOrFail(dir.path());
+    EXPECT_EQ(store->getInt("count"), 2);
+    auto rows = store->rows("events");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].key, "001");
+    EXPECT_EQ(rows[0].body, "first again");
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "game/engagement/NotificationBanner.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/StateWriter.h"
+#include "platform/services/push/PushService.h"
+#include "platform/ui/Text.h"
+
+namespace apex {
+
+using engine::push::PushService;
+
+void NotificationBanner::onFrame() {
+    PushService* push = PushService::of(engine());
+    const auto tray = push ? push->tray() : std::vector<engine::push::Notification>{};
+    engine::GameObject* panel = Panel.get();
+    if (!panel) return;
+    if (tray.empty()) {
+        if (panel->activeSelf()) panel->setActive(false);
+        shownId_ = 0;
+        return;
+    }
+    const auto& n = tray.front();
+    if (n.id != shownId_) {
+        shownId_ = n.id;
+        if (engine::Text* t = Title.get()) t->text = n.missed ? "APEX TIDE  ·  while you were away" : "APEX TIDE  ·  now";
+        if (engine::Text* b = Body.get()) b->text = n.body;
+    }
+    if (!panel->activeSelf()) panel->setActive(true);
+}
+
+void NotificationBanner::OpenClick() {
+    if (PushService* push = PushService::of(engine()); push && shownId_) push->open(shownId_);
+}
+
+void NotificationBanner::DismissClick() {
+    if (PushService* push = PushService::of(engine()); push && shownId_) push->dismiss(shownId_);
+}
+
+void NotificationBanner::writeState(engine::StateWriter& w) const {
+    engine::GameObject* panel = Panel.get();
+    w.set("shown", panel && panel->activeInHierarchy());
+    w.set("notification", static_cast<long>(shownId_));
+    if (engine::Text* b = Body.get()) w.set("text", b->text);
+}
+
+}  // namespace apex
