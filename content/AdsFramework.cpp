@@ -164,11 +164,8 @@ std::vector<std::uint8_t> tigerTide(int w, int h) {
         c.shape({0.15f, 0.55f, 0.2f}, [&](float x, float y) {
             return ellipse(x, y, w * (0.12f + 0.05f * (i - 1.5f)), h * (0.12f + 0.02f * (i % 2)), w * 0.07f, h * 0.03f);
         });
-    // The fin cutting the surface, and the body under it.
+    // Just under the surface, its fin breaking it.
     shark(c, w * 0.6f, line + h * 0.2f, w * 0.55f, {0.5f, 0.45f, 0.35f});
-    c.shape({0.5f, 0.45f, 0.35f}, [&](float x, float y) {
-        return triangle(x, y, {w * 0.6f, line + 2}, {w * 0.7f, line + 2}, {w * 0.62f, line - h * 0.14f});
-    });
     bubbles(c, 12, 5u);
     return c.px;
 }

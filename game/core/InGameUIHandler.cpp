@@ -9,6 +9,7 @@
 #include "game/core/StaticVariables.h"
 #include "game/core/TimerHandler.h"
 #include "game/menus/SceneRoute.h"
+#include "game/ui/TweenHandler.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/tween/Tweener.h"
@@ -303,7 +304,7 @@ void InGameUIHandler::Show_LCProperties() {
     if (!saved) engine::log::error("---- The level's reward and unlock could not be saved");
     // Doubling pays what was paid: nothing when the save did not go through.
     paidReward_ = saved ? total : 0;
-    setActive(mg_DoubleCoinsLC, true);
+    offerDoubleCoins(mg_DoubleCoinsLC);
     engine::log::info("<color=cyan>---- Total Reward ::::" + std::to_string(total) + "</color>");
     countUp("IncLvlScore", levelReward, 0.5f, 0.f);
     countUp("IncTimerScore", timeReward, 0.5f, 0.15f);
@@ -363,7 +364,7 @@ void InGameUIHandler::Show_LFProperties() {
     mi_LFTotalReward = total;
     StaticVariables::AddTotalCoins(total);
     paidReward_ = total;
-    setActive(mg_DoubleCoinsLF, true);
+    offerDoubleCoins(mg_DoubleCoinsLF);
     countUp("IncLFLvlScore", 50, 1.f, 0.f);
     countUp("IncLFTtlScore", total, 1.f, 0.15f);
     if (AdOrchestrator* ads = AdOrchestrator::instance)
@@ -556,6 +557,14 @@ void InGameUIHandler::On_BtnClick(const std::string& name) {
     } else if (name == "Btn_MG") {
         if (ads) ads->ShowMoreGames();
     }
+}
+
+void InGameUIHandler::offerDoubleCoins(const engine::ObjectRef& button) {
+    engine::GameObject* b = button.get();
+    if (!b) return;
+    b->setActive(true);
+    // Shown after its page played in: it plays its own entry.
+    if (auto* t = b->getComponent<TweenHandler>()) t->Call_Anim();
 }
 
 void InGameUIHandler::DoubleCoins() {

@@ -110,6 +110,7 @@ private:
     bool lfShown_ = false;
     bool lcPaid_ = false;
     bool lfPaid_ = false;
+    void offerDoubleCoins(const engine::ObjectRef& button);
     int paidReward_ = 0;
     bool doubled_ = false;
 };

@@ -56,10 +56,12 @@ std::size_t MainThreadQueue::drain(double now) {
         };
         if (deterministic_ && dueUnfilled()) {
             ++waits_;
+            const auto start = std::chrono::steady_clock::now();
             if (!filled_.wait_for(lock, waitLimit, [&] { return !dueUnfilled(); })) {
                 ++late_;
                 log::error("main-thread queue: a worker's answer is late; it runs when it arrives");
             }
+            waited_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         // Take every ready, due entry; keep the rest in booking order.
         std::size_t keep = 0;

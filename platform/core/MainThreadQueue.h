@@ -47,6 +47,8 @@ public:
     // Drains that had to wait for a worker, and waits that ran out.
     long waits() const { return waits_; }
     long lateAnswers() const { return late_; }
+    // Wall time drains spent waiting for workers, in seconds.
+    double waitedSeconds() const { return waited_; }
 
 private:
     struct Entry {
@@ -63,6 +65,7 @@ private:
     Ticket next_ = 1;
     bool deterministic_ = true;
     long waits_ = 0, late_ = 0;
+    double waited_ = 0;
 };
 
 }  // namespace engine

@@ -864,8 +864,11 @@ void Renderer::Impl::buildWaterGrid(int res) {
 
 void Renderer::Impl::collectSceneParts() {
     const std::size_t n = engine.objects().size();
-    if (n == scannedObjects && frame - scannedFrame < 30) return;
+    // An object made as another goes keeps the count: the newest id tells.
+    const unsigned newest = n ? engine.objects().back()->id() : 0;
+    if (n == scannedObjects && newest == scannedNewest && frame - scannedFrame < 30) return;
     scannedObjects = n;
+    scannedNewest = newest;
     scannedFrame = frame;
     canvases.clear();
     labels.clear();

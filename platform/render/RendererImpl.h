@@ -220,6 +220,7 @@ struct Renderer::Impl {
     void prepareInterpolation(float alpha);
     const glm::mat4* deltaFor(const GameObject& o) const;
     std::size_t scannedObjects = static_cast<std::size_t>(-1);
+    unsigned scannedNewest = 0;
     long scannedFrame = -1000;
     std::vector<Canvas*> canvasOrder;
 };

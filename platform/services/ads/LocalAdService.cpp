@@ -471,6 +471,7 @@ AdPage* LocalAdService::openPage(AdPageKind kind, Network n, std::function<void(
         if (LinkOpener* opener = LinkOpener::of(engine_); opener && !link.empty()) opener->open(link);
     };
     page_ = &page;
+    ++pagesShown_;
     log::info(std::string("[") + networkName(n) + "] " + (video ? "rewarded video" : "interstitial") + " on screen: " +
               creative.title);
     savedTimeScale_ = engine_.time().timeScale();

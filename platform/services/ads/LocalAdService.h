@@ -61,6 +61,8 @@ public:
     // Heard with true when a page covers the game and false when it is gone.
     std::function<void(bool covered)> pauseListener;
 
+    // Pages opened in this run.
+    long pagesShown() const { return pagesShown_; }
     // The page on screen, or null.
     AdPage* page() const { return page_.get(); }
     // The driver's "ads close" / "ads watch": empty on success, else why not.
@@ -100,6 +102,7 @@ private:
     Ref<AdPage> page_;
     float savedTimeScale_ = 1;
     std::size_t nextCreative_ = 0;
+    long pagesShown_ = 0;
 
     std::mutex mutex_;
     std::condition_variable wake_;
