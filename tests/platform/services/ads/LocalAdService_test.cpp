@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/ads/LocalAdService.h"
+#include "tests/support/TempDir.h"
 
 using namespace engine::ads;
 
@@ -224,4 +227,18 @@ TEST(AdSettingsFile, BadValuesKeepTheirDefaultsWithOneErrorEach) {
             EXPECT_EQ(s.kestrel.latency, 3.f);
         }
     }
+}
+
+TEST_F(LocalAds, ASettingsFileThatIsBrokenOrMissingLeavesTheDefaultsWithAnErrorLine) {
+    testing_support::TempDir dir;
+    engine::log::Capture log;
+    EXPECT_TRUE(ads.loadSettingsFile((dir.path() / "ads.json").string()));  // none: quietly the defaults
+    std::ofstream((dir.path() / "ads.json").string()) << R"({"player":"close","networks":{"admob":{"fill":7}})";
+    EXPECT_FALSE(ads.loadSettingsFile((dir.path() / "ads.json").string()));
+    EXPECT_TRUE(log.contains("[error] Ad settings"));
+    EXPECT_EQ(ads.settings().player, PlayerAction::Watch);  // not JSON: nothing of it applies
+    std::ofstream((dir.path() / "ads.json").string()) << R"({"player":"close","networks":{"admob":{"fill":7}}})";
+    EXPECT_FALSE(ads.loadSettingsFile((dir.path() / "ads.json").string()));
+    EXPECT_EQ(ads.settings().player, PlayerAction::Close);
+    EXPECT_EQ(ads.settings().admob.fill, 1.f);
 }
