@@ -153,6 +153,12 @@ const CommandRows coreRows{{
          c.engine().setOnline(c.text(0) == "online");
          return std::string();
      }},
+    {"app", {Arg::choice("STATE", {"background", "foreground"})},
+     "the application goes to the background (as a phone's home key or a minimised window) or comes back",
+     [](CommandCall& c) {
+         c.engine().setApplicationPaused(c.text(0) == "background");
+         return std::string();
+     }},
     {"screenshot", {Arg::text("FILE")}, "write a PNG of the current frame",
      [](CommandCall& c) {
          if (!c.hooks().screenshot)

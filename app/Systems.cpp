@@ -25,6 +25,7 @@
 #include "platform/render/Window.h"
 #include "platform/services/bridge/DesktopWebView.h"
 #include "platform/services/bridge/NativeBridge.h"
+#include "platform/store/SaveOnPause.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/UiSystem.h"
 
@@ -62,6 +63,7 @@ bool offscreenRequested() {
 std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& options) {
     // A window never waits for a worker; headless runs do, to stay repeatable.
     engine.mainThread().setDeterministic(options.headless);
+    engine.addSystem<engine::SaveOnPause>(engine);  // first: the save is safe before anything else hears it
     engine.addSystem<engine::UiSystem>(engine);
     engine.addSystem<engine::PhysicsWorld>(engine);
     engine.addSystem<engine::Navigation>(engine);

@@ -98,6 +98,8 @@ public:
     void onCreate() override;
     void onFirstFrame() override;
     void onRemoved() override;
+    // The whole application leaving or coming back: the networks hear it as a covering ad.
+    void onApplicationPause(bool paused) override { OnApplicationPause(paused); }
     const char* stateName() const override { return "AdController"; }
     void writeState(engine::StateWriter& w) const override;
 

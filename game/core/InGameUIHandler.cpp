@@ -403,16 +403,19 @@ void InGameUIHandler::Call_Pause(bool _isactive) {
     }
 }
 
+void InGameUIHandler::onApplicationPause(bool paused) {
+    // A phone call or another window takes the player away: coming back,
+    // they find the pause page and resume when they choose.
+    GameManager* gm = GameManager::_instance;
+    if (!paused || !gm || gm->m_GameState != e_Gamestate::GamePlay) return;
+    engine::log::info("---- Application paused: pausing play");
+    Call_Pause(true);
+}
+
 void InGameUIHandler::onFrame() {
     GameManager* gm = GameManager::_instance;
     if (!gm) return;
     engine::Input& in = engine().input();
-    // A phone call or another window takes the player away: wait on the pause page.
-    if (in.focusLost() && gm->m_GameState == e_Gamestate::GamePlay) {
-        engine::log::info("---- Focus lost: pausing");
-        Call_Pause(true);
-        return;
-    }
     // The height arrows' keys on a desktop: Q rises, E dives.
     if (StaticVariables::m_GamePlay == e_GamePlay::UnderWater) {
         if (in.keyDown(engine::Key::E)) moveYBtn(true);

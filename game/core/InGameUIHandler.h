@@ -96,6 +96,7 @@ public:
     void onCreate() override;
     void onFirstFrame() override;
     void onFrame() override;
+    void onApplicationPause(bool paused) override;
     void onRemoved() override;
 
 private:

@@ -52,6 +52,10 @@ AudioSystem::~AudioSystem() {
 
 bool AudioSystem::deviceOpen() const { return device_ != nullptr; }
 
+bool AudioSystem::deviceRunning() const {
+    return device_ && SDL_GetAudioDeviceStatus(device_->id) == SDL_AUDIO_PLAYING;
+}
+
 bool AudioSystem::openDevice() {
     if (device_) return true;
     if (deviceFailed_) return false;  // said so once already
@@ -84,7 +88,7 @@ bool AudioSystem::openDevice() {
     commands_ = {};
     for (VoiceSlot& slot : slots_) slot = {};
     syncVoices();
-    SDL_PauseAudioDevice(device_->id, 0);
+    SDL_PauseAudioDevice(device_->id, suspended_ ? 1 : 0);
     bank_.synthesizeInBackground();
     log::info("Sound: audio device open (" + device_->driver + ", " + std::to_string(kAudioRate) + " Hz)");
     return true;
@@ -197,7 +201,14 @@ void AudioSystem::syncVoices() {
     mixer_.submit(commands_, master_);
 }
 
+void AudioSystem::applicationPaused(bool paused) {
+    suspended_ = paused;
+    if (device_) SDL_PauseAudioDevice(device_->id, paused ? 1 : 0);
+    log::info(paused ? "Sound: paused in the background" : "Sound: resumed");
+}
+
 void AudioSystem::animate(float, float unscaledDt) {
+    if (suspended_) return;
     // Backwards: a source that stops leaves the list, and the one moved into
     // its place has had its turn already.
     for (std::size_t i = sources_.size(); i-- > 0;)

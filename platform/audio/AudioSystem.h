@@ -45,6 +45,8 @@ public:
     bool openDevice();
     void closeDevice();
     bool deviceOpen() const;
+    // Open and asking for samples (not paused in the background).
+    bool deviceRunning() const;
 
     float masterVolume() const { return master_; }
     void setMasterVolume(float v);  // held within 0..1
@@ -59,6 +61,11 @@ public:
     // What the mixer was last told for the source's voice; null while it
     // holds none.
     const VoiceCommand* voiceOf(const AudioSource& s) const;
+
+    // In the background nothing is heard and no source moves on; each picks
+    // up where it was when the game comes back.
+    bool suspended() const { return suspended_; }
+    void applicationPaused(bool paused) override;
 
     void animate(float dt, float unscaledDt) override;
 
@@ -91,6 +98,7 @@ private:
     std::uint32_t nextGeneration_ = 1;
     long syncs_ = 0;
     bool warnedFull_ = false;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 //   onContactBegin / onContactStay / onContactEnd   solid contacts, after the step
 //   onTriggerEnter / onTriggerExit                  trigger volumes, after the step
 //   onRemoved      once, when its object is removed (or the scene unloads)
+//   onApplicationPause  the application went to the background or came back
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,6 +108,8 @@ public:
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onRemoved() {}
+    // The application went to the background (true) or came back (false).
+    virtual void onApplicationPause(bool /*paused*/) {}
 
 protected:
     void bindOperation(std::string name, Operation op);

@@ -297,6 +297,21 @@ GameObject* Engine::instantiate(std::string_view name, const glm::vec3& position
 
 // ----- the frame
 
+void Engine::setApplicationPaused(bool paused) {
+    if (paused == applicationPaused_) return;
+    applicationPaused_ = paused;
+    log::info(paused ? "The application went to the background" : "The application came back to the foreground");
+    for (auto& s : systems_) s->applicationPaused(paused);
+    // Handlers may build or remove objects: walk what is there now. Removed
+    // components stay in memory until the frame's garbage is collected.
+    std::vector<Component*> listeners;
+    for (auto& o : objects_)
+        if (!o->removed() && o->activeInHierarchy())
+            for (auto& c : o->components()) listeners.push_back(c.get());
+    for (Component* c : listeners)
+        if (!c->removed() && c->enabled() && c->gameObject().activeInHierarchy()) c->onApplicationPause(paused);
+}
+
 void Engine::prepareDraw(const ViewVolume* view) {
     Engine* outer = g_current;
     g_current = this;

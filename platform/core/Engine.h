@@ -53,6 +53,8 @@ public:
     virtual void sceneUnloading() {}
     virtual void sceneLoaded() {}
     virtual void draw() {}
+    // The application went to the background (true) or came back (false).
+    virtual void applicationPaused(bool /*paused*/) {}
 };
 
 enum class LoadMode { Single, Additive };
@@ -216,6 +218,14 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // ----- the application's lifecycle
+    // A phone sending the game to the background, a minimised or unfocused
+    // window, or the driver's `app`: heard once per change, by every
+    // system's applicationPaused, then every enabled component's
+    // onApplicationPause.
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return applicationPaused_; }
+
     // ----- drawing
     // A renderer calls this just before it draws a frame, with what its
     // camera takes in (null: everything may show): every started component's
@@ -298,6 +308,7 @@ private:
     std::vector<std::pair<std::string, StateProvider>> globalState_;
     float physicsAccumulator_ = 0;
     bool quitRequested_ = false;
+    bool applicationPaused_ = false;
     bool online_ = true;
     bool onlineSet_ = false;
     std::function<bool()> reachability_;

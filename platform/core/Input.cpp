@@ -59,8 +59,6 @@ void Input::touchEnd(int f, glm::vec2 p, bool cancelled) { pending_.push_back({f
 
 void Input::beginFrame() {
     focused_ = focusedRaw_;
-    focusLost_ = lostPending_;
-    lostPending_ = false;
     for (std::size_t i = 0; i < N; ++i) {
         bool now = raw_[i];
         if (tapRelease_[i]) {

@@ -41,9 +41,8 @@ public:
     bool multiTouchEnabled() const { return multiTouch_; }
     void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
 
-    // Whether the window has the focus; focusLost() holds for the frame it went away.
+    // Whether the window has the focus (losing it also pauses the application).
     bool focused() const { return focused_; }
-    bool focusLost() const { return focusLost_; }
 
     glm::vec2 mousePosition() const { return mouse_; }
     bool mouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
@@ -58,10 +57,7 @@ public:
     void setAxisOverride(std::string_view name, float value);
     void setGamepadAxes(float horizontal, float vertical) { padH_ = horizontal; padV_ = vertical; }
     void addScroll(float amount) { scrollPending_ += amount; }
-    void setFocused(bool on) {
-        if (!on && focusedRaw_) lostPending_ = true;
-        focusedRaw_ = on;
-    }
+    void setFocused(bool on) { focusedRaw_ = on; }
     void setMousePosition(glm::vec2 p) { mouse_ = p; }
     void setMouseButton(int b, bool down) { if (b >= 0 && b < 3) mouseRaw_[b] = down; }
     void touchBegin(int finger, glm::vec2 p);
@@ -83,7 +79,7 @@ private:
     std::vector<Pending> pending_;
     std::vector<Touch> touches_;
     bool multiTouch_ = true;
-    bool focused_ = true, focusedRaw_ = true, focusLost_ = false, lostPending_ = false;
+    bool focused_ = true, focusedRaw_ = true;
 };
 
 }  // namespace engine

@@ -187,7 +187,14 @@ void InputEvents::handle(const SDL_Event& e) {
                 engine_.input().setFocused(false);
             }
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_.input().setFocused(true);
+            // On a desktop, a hidden or unfocused window is the app in the background.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                engine_.setApplicationPaused(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                engine_.setApplicationPaused(false);
             break;
+        case SDL_APP_WILLENTERBACKGROUND: engine_.setApplicationPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: engine_.setApplicationPaused(false); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (e.key.repeat) break;

@@ -317,6 +317,14 @@ public:
         return false;
     }
 
+    bool flush() override {
+        if (inTransaction_) return true;  // the commit comes first; the next flush takes it
+        const int rc = sqlite3_wal_checkpoint_v2(c_.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (rc == SQLITE_OK) return true;
+        log::error("could not write the save log into " + file_.string() + ": " + c_.message());
+        return false;
+    }
+
     int failedWrites() const override { return failures_; }
 
     std::vector<std::pair<std::string, Stored>> all() override {

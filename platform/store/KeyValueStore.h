@@ -52,6 +52,11 @@ public:
     // Reads inside see the writes made so far. Nested calls join the outer one.
     virtual bool writeTogether(const std::function<bool()>& writes) = 0;
 
+    // Writes the log of recent saves into the file itself, so a process
+    // killed in the background leaves a complete file. False (and a log
+    // line) when that could not be done; nothing saved is lost either way.
+    virtual bool flush() = 0;
+
     // How many writes (or transactions) failed since the store was opened.
     virtual int failedWrites() const = 0;
     // Every key and value, ordered by key.

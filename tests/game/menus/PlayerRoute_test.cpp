@@ -2,6 +2,7 @@
 // mode choice, level selection, store, loading scene and back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,7 @@
 #include "game/menus/Sound_Manager.h"
 #include "game/ui/FocusNavigator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiSystem.h"
 #include "game/core/InGameUIHandler.h"
@@ -267,15 +269,30 @@ TEST_F(PlayerRoute, BadSavesAndNamesTakeTheSafeRoute) {
     }
 }
 
-TEST_F(PlayerRoute, PlayPausesWhenTheWindowLosesFocusAndEscapeResumes) {
+TEST_F(PlayerRoute, BackgroundingPausesPlayAndComingBackStaysOnThePausePage) {
     run("scene GamePlay_Surface\nframes 1\nclick Btn_Help\nframes 1");
-    game.engine().input().setFocused(false);
-    run("frames 1");
+    game.store().setInt("probe", 1);  // something in the save's log to flush
+    const std::filesystem::path wal = game.store().file().string() + "-wal";
+    ASSERT_GT(std::filesystem::file_size(wal), 0u);
+    log.clear();
+    run("app background");
+    EXPECT_EQ(std::filesystem::file_size(wal), 0u);
+    run("frames 2");
     auto s = state();
     EXPECT_EQ(s["GameManager"]["m_GameState"], "Pause");
     EXPECT_EQ(s["InGameUIHandler"]["mg_Pause"], true);
     EXPECT_EQ(s["timeScale"], 0.f);
-    game.engine().input().setFocused(true);
+    EXPECT_TRUE(engine::AudioSystem::of(game.engine())->suspended());
+    EXPECT_EQ(log.count("[ironsource] application paused"), 1) << logText();
+
+    run("app foreground\nframes 2");
+    s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "Pause");
+    EXPECT_EQ(s["InGameUIHandler"]["mg_Pause"], true);
+    EXPECT_EQ(s["timeScale"], 0.f);
+    EXPECT_FALSE(engine::AudioSystem::of(game.engine())->suspended());
+    EXPECT_EQ(log.count("[ironsource] application resumed"), 1) << logText();
+
     run("key Escape tap\nframes 2");
     s = state();
     EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");

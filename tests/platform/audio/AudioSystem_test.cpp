@@ -165,3 +165,29 @@ TEST(AudioDevice, NoDeviceSaysSoOnceAndTheGameRunsOn) {
     EXPECT_FALSE(audio.bank().allReady());  // a silent run makes no samples
     EXPECT_EQ(audio.voicesInUse(), 0);
 }
+
+TEST(AudioDevice, SoundStopsInTheBackgroundAndPicksUpWhereItWas) {
+    AudioDriver driver("dummy");
+    log::Capture capture;
+    Engine e;
+    AudioSystem& audio = e.addSystem<AudioSystem>(e);
+    const bool device = audio.openDevice();
+    AudioSource& sea = playing(e, "level_music", true);
+    e.runFrame(0.25f);
+    const float before = sea.time();
+
+    e.setApplicationPaused(true);
+    EXPECT_TRUE(audio.suspended());
+    for (int i = 0; i < 8; ++i) e.runFrame(0.25f);
+    EXPECT_FLOAT_EQ(sea.time(), before);
+    EXPECT_TRUE(sea.isPlaying());
+    if (device) EXPECT_FALSE(audio.deviceRunning());
+
+    e.setApplicationPaused(false);
+    e.runFrame(0.25f);
+    EXPECT_FALSE(audio.suspended());
+    EXPECT_NEAR(sea.time(), before + 0.25f, 1e-4f);
+    if (device) EXPECT_TRUE(audio.deviceRunning());
+    EXPECT_TRUE(capture.contains("Sound: paused in the background"));
+    EXPECT_TRUE(capture.contains("Sound: resumed"));
+}

@@ -23,6 +23,7 @@ public:
     void onFrame() override { log("frame"); }
     void onPhysicsStep() override { log("physics"); }
     void onRemoved() override { log("removed"); }
+    void onApplicationPause(bool paused) override { log(paused ? "paused" : "resumed"); }
 
 private:
     void log(const char* what) { journal_->push_back(tag_ + what); }
@@ -362,4 +363,28 @@ TEST(EngineMessages, SendMessageReachesEveryComponentWithTheOperation) {
     EXPECT_TRUE(o.sendMessage("Tick"));
     EXPECT_FALSE(o.sendMessage("Nope"));
     EXPECT_EQ(a.calls.size() + b.calls.size(), 2u);
+}
+
+TEST(Engine, ApplicationPauseIsHeardOncePerChangeBySystemsThenEnabledComponents) {
+    struct Lifecycle : EngineSystem {
+        std::vector<std::string>* journal;
+        explicit Lifecycle(std::vector<std::string>* j) : journal(j) {}
+        void applicationPaused(bool paused) override { journal->push_back(paused ? "system paused" : "system resumed"); }
+    };
+    std::vector<std::string> journal;
+    Engine e;
+    e.addSystem<Lifecycle>(&journal);
+    e.createObject("on").addComponent<Recorder>(&journal, "on ");
+    e.createObject("off").addComponent<Recorder>(&journal, "off ").setEnabled(false);
+    GameObject& hidden = e.createObject("hidden");
+    hidden.addComponent<Recorder>(&journal, "hidden ");
+    hidden.setActive(false);
+    e.runFrame(0.02f);
+    journal.clear();
+
+    e.setApplicationPaused(true);
+    e.setApplicationPaused(true);  // a minimise after the focus went: one event
+    EXPECT_TRUE(e.applicationPaused());
+    e.setApplicationPaused(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"system paused", "on paused", "system resumed", "on resumed"}));
 }

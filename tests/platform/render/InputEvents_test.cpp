@@ -273,3 +273,28 @@ TEST(InputEvents, WheelScrollsAndLosingFocusLetsGo) {
     ASSERT_EQ(in.touchCount(), 1);
     EXPECT_EQ(in.touches()[0].phase, TouchPhase::Cancelled);
 }
+
+TEST(InputEvents, BackgroundForegroundMinimiseAndFocusAreTheApplicationPausing) {
+    struct Case {
+        Uint32 type;
+        Uint8 window;
+        bool paused;
+    };
+    const Case cases[] = {
+        {SDL_APP_WILLENTERBACKGROUND, 0, true},
+        {SDL_APP_DIDENTERFOREGROUND, 0, false},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED, false},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+    };
+    Events ev;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 100 + c.window);
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.window;
+        ev.in.handle(e);
+        EXPECT_EQ(ev.e.applicationPaused(), c.paused);
+    }
+}

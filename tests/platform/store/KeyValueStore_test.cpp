@@ -571,3 +571,19 @@ TEST(KeyValueStoreRows, RowsLandWithKeyWritesOrNotAtAll) {
 }
 
 }  // namespace
+
+TEST(KeyValueStore, FlushWritesTheLogIntoTheFile) {
+    TempDir dir;
+    auto store = openOrFail(dir.path());
+    ASSERT_TRUE(store);
+    store->setInt("mi_TotalCoins", 1250);
+    const fs::path wal = dir.path() / "save.db-wal";
+    ASSERT_GT(fs::file_size(wal), 0u);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(fs::file_size(wal), 0u);
+    // The file alone now holds the save, as if the process had been killed.
+    RawDb raw(dir.path() / "save.db");
+    EXPECT_EQ(raw.text("SELECT value FROM kv WHERE key = 'mi_TotalCoins'"), "1250");
+    store->setInt("mi_TotalCoins", 900);
+    EXPECT_EQ(store->getInt("mi_TotalCoins"), 900);
+}
