@@ -6,6 +6,7 @@
 
 #include "game/core/FadeInOut.h"
 #include "game/core/GameManager.h"
+#include "game/core/ObjectRefs.h"
 #include "game/core/StaticVariables.h"
 #include "game/core/TimerHandler.h"
 #include "game/menus/SceneRoute.h"
@@ -51,15 +52,6 @@ void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
 std::string textOf(const engine::Ref<engine::Text>& label) {
     engine::Text* t = label.get();
     return t ? t->text : std::string();
-}
-
-void setActive(const engine::ObjectRef& o, bool on) {
-    if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-bool shown(const engine::ObjectRef& o) {
-    engine::GameObject* g = o.get();
-    return g && g->activeInHierarchy();
 }
 
 // A page opens by its tween-in when it has page effects, else it simply shows.

@@ -1,6 +1,7 @@
 #include "game/menus/MenuHandler.h"
 
 #include "game/core/Collaborators.h"
+#include "game/core/ObjectRefs.h"
 #include "game/core/StaticVariables.h"
 #include "game/menus/LevelSelectionHandler.h"
 #include "game/menus/SceneRoute.h"
@@ -17,15 +18,6 @@ namespace apex {
 MenuHandler* MenuHandler::_instance = nullptr;
 
 namespace {
-
-void setActive(const engine::ObjectRef& o, bool on) {
-    if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-bool shown(const engine::ObjectRef& o) {
-    engine::GameObject* g = o.get();
-    return g && g->activeInHierarchy();
-}
 
 void play(engine::AudioSource* s) {
     if (s) s->play();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/core/Collaborators.h"
+#include "game/core/ObjectRefs.h"
 #include "game/core/StaticVariables.h"
 #include "game/menus/SceneRoute.h"
 #include "game/menus/Sound_Manager.h"
@@ -18,15 +19,6 @@ namespace apex {
 UpgradeManager* UpgradeManager::_instance = nullptr;
 
 namespace {
-
-void setActive(const engine::ObjectRef& o, bool on) {
-    if (engine::GameObject* g = o.get()) g->setActive(on);
-}
-
-bool shown(const engine::ObjectRef& o) {
-    engine::GameObject* g = o.get();
-    return g && g->activeInHierarchy();
-}
 
 void setText(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.get()) t->text = text;

@@ -35,6 +35,23 @@ public:
     void say(const std::string& line) { log::info(std::string("[") + networkName(n_) + "] " + line); }
 
 protected:
+    // An AdMob-style load: decided now, answered after the latency with the
+    // object's loaded or failed event; `state` becomes `loaded` or `idle` again.
+    template <class Sdk, class State>
+    void answerLoad(Sdk& sdk, State& state, State loaded, State idle) {
+        const Outcome o = decide();
+        s_.answer(behaviour().latency, [&sdk, &state, alive = alive_, o, loaded, idle] {
+            if (!*alive) return;
+            if (o == Outcome::Fill) {
+                state = loaded;
+                fire(sdk.OnAdLoaded);
+            } else {
+                state = idle;
+                fire(sdk.OnAdFailedToLoad, std::string(o == Outcome::NoFill ? "No fill" : "Internal error"));
+            }
+        });
+    }
+
     LocalAdService& s_;
     Network n_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -50,17 +67,7 @@ public:
     void LoadAd(const AdRequest&) override {
         if (state_ != State::Idle) return;
         state_ = State::Loading;
-        const Outcome o = decide();
-        s_.answer(behaviour().latency, [this, alive = alive_, o] {
-            if (!*alive) return;
-            if (o == Outcome::Fill) {
-                state_ = State::Loaded;
-                fire(OnAdLoaded);
-            } else {
-                state_ = State::Idle;
-                fire(OnAdFailedToLoad, std::string(o == Outcome::NoFill ? "No fill" : "Internal error"));
-            }
-        });
+        answerLoad(*this, state_, State::Loaded, State::Idle);
     }
     bool IsLoaded() const override { return state_ == State::Loaded; }
     void Show() override {
@@ -111,17 +118,7 @@ public:
             return;
         }
         state_ = State::Loading;
-        const Outcome o = decide();
-        s_.answer(behaviour().latency, [this, alive = alive_, o] {
-            if (!*alive) return;
-            if (o == Outcome::Fill) {
-                state_ = State::Loaded;
-                fire(OnAdLoaded);
-            } else {
-                state_ = State::Idle;
-                fire(OnAdFailedToLoad, std::string(o == Outcome::NoFill ? "No fill" : "Internal error"));
-            }
-        });
+        answerLoad(*this, state_, State::Loaded, State::Idle);
     }
     bool IsLoaded() const override { return state_ == State::Loaded; }
     void Show() override {
