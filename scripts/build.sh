@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds one tree: build.sh [release|asan]
+# Configures and builds one tree: build.sh [release|asan]; JOBS=N limits the parallel jobs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 case "$kind" in
   release) cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
            ninja -C build -j "$jobs" ;;
