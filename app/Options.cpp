@@ -55,6 +55,8 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const ArgValue& v) { o.width = static_cast<int>(v.integer); }},
         {"--height", Arg::integer("PIXELS", 240, 4320), "height of the window or the off-screen picture (default 720)",
          [](Options& o, const ArgValue& v) { o.height = static_cast<int>(v.integer); }},
+        {"--gl", Arg::choice("API", {"core", "es"}), "draw with OpenGL 3.3 core or OpenGL ES 3.0 (default core, else ES where only that can be made)",
+         [](Options& o, const ArgValue& v) { o.gl = v.text; }},
         {"--verbose", {}, "print the game's diagnostic lines in a window too (headless runs always do)",
          [](Options& o, const ArgValue&) { o.verbose = true; }},
         {"--help", {}, "this text", [](Options& o, const ArgValue&) { o.help = true; }},

@@ -28,6 +28,7 @@ struct Options {
     e_GameMode mode = e_GameMode::Career;
     int width = 0, height = 0;  // window or off-screen picture in pixels; 0: 1280 x 720
     bool verbose = false;    // every diagnostic line on standard output, in a window too
+    std::string gl;          // "core" or "es"; empty: core, else ES where only that can be made
     bool help = false;
 };
 

@@ -88,6 +88,8 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     if (!options.headless || offscreenRequested()) {
         engine::WindowOptions wo;
         wo.visible = !options.headless;
+        if (options.gl == "es") wo.api = engine::GlApi::Es;
+        else if (options.gl == "core") wo.api = engine::GlApi::Core;
         std::string error;
         window = engine::Window::open(engine, wo, &error);
         if (!window) engine::log::error("No window could be opened (" + error + "); running without drawing");

@@ -26,7 +26,8 @@ struct GameLevel {
     std::unique_ptr<engine::Engine> e;
     std::unique_ptr<apex::Backend> backend;
 
-    explicit GameLevel(bool drawn, const char* scene = "GamePlay_Surface", int level = 1) {
+    // gl: "core" or "es" picks the drawn runs' OpenGL; empty: the program's default.
+    explicit GameLevel(bool drawn, const char* scene = "GamePlay_Surface", int level = 1, const char* gl = "") {
         engine::log::setConsoleEnabled(false);
         if (drawn) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         else unsetenv("SDL_VIDEODRIVER");
@@ -39,6 +40,7 @@ struct GameLevel {
         e->setStore(store.get());
         apex::Options options;
         options.headless = true;
+        options.gl = gl;
         backend = apex::installSystems(*e, options);
         if (auto* r = e->system<engine::Renderer>()) r->drawEveryFrame = drawn;
         apex::registerGame(*e);

@@ -4,6 +4,7 @@
 //
 //   bench_level                      every level below, 9 interleaved repetitions
 //   bench_level --benchmark_filter=Drawn
+//   bench_level --benchmark_filter=ByApi   level 1 drawn on OpenGL core and on ES
 //
 // "x realtime" is seconds of game time played per second of wall time; the
 // line printed at the end gives each level's ratio to its raw loop.
@@ -197,9 +198,8 @@ BENCHMARK(BM_LevelFrameRawLoop)->DenseRange(0, kPlayed - 1)->UseRealTime()->Unit
 
 // Drawn at the window's default 1280x720 off screen; every frame is finished
 // before the next, so the time is the frame's, not the time to queue it.
-void BM_LevelFrameDrawnOffscreen(benchmark::State& state) {
-    const Played& p = kLevels[state.range(0)];
-    bench_support::GameLevel level(true, p.scene, p.level);
+void drawnFrames(benchmark::State& state, const Played& p, const char* gl) {
+    bench_support::GameLevel level(true, p.scene, p.level, gl);
     if (!level.draws()) {
         state.SkipWithError("no off-screen GL context");
         return;
@@ -217,7 +217,17 @@ void BM_LevelFrameDrawnOffscreen(benchmark::State& state) {
     state.counters["texture uploads"] = renderer->stats().textureUploads;
     state.counters["wall ms/frame"] = wall / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
+
+void BM_LevelFrameDrawnOffscreen(benchmark::State& state) { drawnFrames(state, kLevels[state.range(0)], ""); }
 BENCHMARK(BM_LevelFrameDrawnOffscreen)->DenseRange(0, kPlayed - 1)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+
+// Level 1 drawn on each OpenGL the renderer speaks: 0 core 3.3, 1 ES 3.0.
+void BM_LevelOneDrawnByApi(benchmark::State& state) {
+    const bool es = state.range(0) == 1;
+    drawnFrames(state, kLevels[0], es ? "es" : "core");
+    state.SetLabel(es ? "Surface_1 OpenGL ES" : "Surface_1 OpenGL core");
+}
+BENCHMARK(BM_LevelOneDrawnByApi)->DenseRange(0, 1)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -237,5 +247,7 @@ int main(int argc, char** argv) {
         bench_support::printRatio(results, "BM_LevelFrameSimulated/" + arg + "/real_time",
                                   "BM_LevelFrameRawLoop/" + arg + "/real_time", what);
     }
+    bench_support::printRatio(results, "BM_LevelOneDrawnByApi/1/real_time", "BM_LevelOneDrawnByApi/0/real_time",
+                              "drawn level-1 frame, OpenGL ES to core");
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "platform/render/GlProgram.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -7,9 +9,13 @@
 namespace engine::gl {
 namespace {
 
-GLuint compile(const char* name, GLenum kind, const char* source) {
+GLuint compile(const char* name, GLenum kind, const char* body) {
+    std::string_view rest(body);
+    if (rest.starts_with("#version")) rest.remove_prefix(std::min(rest.size(), rest.find('\n')));
+    const std::string source = std::string(preamble()) + std::string(rest);
+    const char* text0 = source.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 1, &text0, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -27,6 +33,14 @@ GLuint compile(const char* name, GLenum kind, const char* source) {
 }
 
 }  // namespace
+
+const char* preamble() {
+    // ES 3.0 guarantees high precision in fragment shaders; the pictures must
+    // not band or drift from the desktop's.
+    if (!epoxy_is_desktop_gl())
+        return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+    return "#version 330 core\n";
+}
 
 Program::~Program() {
     if (id_) glDeleteProgram(id_);

@@ -17,6 +17,9 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
+    // Sources are written once for both APIs, without a #version line: the
+    // current context's (GLSL 3.30 core or GLSL ES 3.00 with high precision)
+    // goes in front. A source that starts with its own #version has it replaced.
     // False and an error line (with the compiler's log) on failure.
     bool build(const char* name, const char* vertexSource, const char* fragmentSource);
     GLuint id() const { return id_; }
@@ -26,6 +29,9 @@ public:
 private:
     GLuint id_ = 0;
 };
+
+// The version and precision lines for the current context.
+const char* preamble();
 
 inline void set(GLint at, float v) { glUniform1f(at, v); }
 inline void set(GLint at, int v) { glUniform1i(at, v); }

@@ -178,6 +178,7 @@ Window* Renderer::window() const { return window_.get(); }
 
 bool Renderer::Impl::init() {
     serial = g_serial.fetch_add(1);
+    es = !epoxy_is_desktop_gl();
     // A software rasteriser (llvmpipe) takes and frees large vertex buffers
     // on every draw; with glibc's defaults each one is a fresh mapping from
     // the kernel, a third of the frame. Keeping freed memory around avoids it.
@@ -327,7 +328,8 @@ bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         // A multisampled scene at a smaller size is resolved first, then stretched.
-        if (complete && samples > 0 && w != width) {
+        // ES resolves only into the very same format, which the window's may not be.
+        if (complete && samples > 0 && (w != width || es)) {
             glGenFramebuffers(1, &target.resolveFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
             glGenTextures(1, &target.resolveColor);

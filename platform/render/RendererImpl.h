@@ -131,6 +131,7 @@ struct Renderer::Impl {
     void resolveSceneTarget();
     void dropSceneTarget();
     bool software = false;
+    bool es = false;  // an OpenGL ES context
     std::string overlay;  // a short line shown for a while (the quality just chosen)
     double overlayUntil = 0;
     double fpsClock = 0, fpsShown = 0, msShown = 0, now = 0;

@@ -4,8 +4,7 @@ namespace engine::shaders {
 namespace {
 
 // Per-frame values every program shares (std140: all vec4 and mat4).
-const char* kFrame = R"(#version 330 core
-layout(std140) uniform Frame {
+const char* kFrame = R"(layout(std140) uniform Frame {
     mat4 uViewProj;
     mat4 uInvViewProj;
     vec4 uCamPos;      // w: game time, seconds (wrapped hourly)
@@ -274,8 +273,7 @@ void main() {
 }
 
 std::string flatVertex() {
-    return R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+    return R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aShape;  // position from the quad's centre, half size
@@ -296,8 +294,7 @@ void main() {
 }
 
 std::string flatFragment() {
-    return R"(#version 330 core
-uniform sampler2D uTex;
+    return R"(uniform sampler2D uTex;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShape;

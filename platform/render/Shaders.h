@@ -1,5 +1,6 @@
 #pragma once
-// Internal to the drawing system: the GLSL sources.
+// Internal to the drawing system: the GLSL sources, one body for GLSL 3.30
+// core and GLSL ES 3.00 (gl::Program puts the version line in front).
 #include <string>
 
 namespace engine::shaders {

@@ -35,34 +35,66 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!options.visible || options.offscreen) flags |= SDL_WINDOW_HIDDEN;
 
-    std::vector<int> tries{0};
-    if (options.samples > 0) tries.insert(tries.begin(), options.samples);
-    for (int samples : tries) {
+    // Each kind of context asked for, best first; multisampling is dropped before the API is.
+    struct Try {
+        bool es;
+        int samples;
+    };
+    std::vector<Try> tries;
+    std::vector<bool> apis;
+    if (options.api != GlApi::Es) apis.push_back(false);
+    if (options.api != GlApi::Core) apis.push_back(true);
+    for (bool es : apis) {
+        if (options.samples > 0) tries.push_back({es, options.samples});
+        tries.push_back({es, 0});
+    }
+    std::string why;
+    for (const Try& t : tries) {
         SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, t.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, t.samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, t.samples > 0 ? t.samples : 0);
         w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                       height, flags);
-        if (!w->window_) continue;
-        w->context_ = SDL_GL_CreateContext(w->window_);
-        if (w->context_) {
-            w->samples_ = samples;
-            break;
+        if (w->window_) {
+            w->context_ = SDL_GL_CreateContext(w->window_);
+            if (w->context_) {
+                // A driver may hand back an older context than asked for, or the other API.
+                const bool desktop = epoxy_is_desktop_gl();
+                const int version = epoxy_gl_version();
+                if (desktop != t.es && version >= (t.es ? 30 : 33)) {
+                    w->samples_ = t.samples;
+                    w->es_ = t.es;
+                    break;
+                }
+                why = std::string("the context made is ") + (desktop ? "OpenGL " : "OpenGL ES ") +
+                      std::to_string(version / 10) + "." + std::to_string(version % 10);
+                SDL_GL_DeleteContext(w->context_);
+                w->context_ = nullptr;
+            } else {
+                why = SDL_GetError();
+            }
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+        } else {
+            why = SDL_GetError();
         }
-        SDL_DestroyWindow(w->window_);
-        w->window_ = nullptr;
+        if (options.api == GlApi::Any && !t.es && t.samples == 0)
+            log::info("Window: no OpenGL 3.3 core context (" + why + "); trying OpenGL ES 3.0");
     }
-    if (!w->window_ || !w->context_)
-        return fail(std::string("cannot make an OpenGL 3.3 core context (") + w->driver_ + "): " + SDL_GetError());
-    if (epoxy_gl_version() < 33) return fail("the OpenGL context is older than 3.3");
+    if (!w->window_ || !w->context_) {
+        const char* wanted = options.api == GlApi::Es     ? "an OpenGL ES 3.0"
+                             : options.api == GlApi::Core ? "an OpenGL 3.3 core"
+                                                          : "an OpenGL 3.3 core or ES 3.0";
+        return fail(std::string("cannot make ") + wanted + " context (" + w->driver_ + "): " + why);
+    }
 
     if (options.vsync && !w->offscreen() && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
         log::info(std::string("Window: no vertical sync (") + SDL_GetError() + ")");
@@ -70,6 +102,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     w->visible_ = options.visible && !options.offscreen;
     w->syncScreen();
     log::info(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
               std::to_string(w->pixelWidth_) + "x" + std::to_string(w->pixelHeight_) + " on " + w->driver_);
     return w;
 }

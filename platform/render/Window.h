@@ -1,5 +1,6 @@
 #pragma once
-// The program's window and its OpenGL 3.3 core context (SDL2 + libepoxy).
+// The program's window and its OpenGL context (SDL2 + libepoxy): 3.3 core on a
+// desktop, or OpenGL ES 3.0 as a phone has it; the renderer runs on either.
 // With SDL_VIDEODRIVER=offscreen there is no display: the context is a real
 // one through EGL, nothing is shown, and screenshots still work.
 //
@@ -18,6 +19,9 @@ namespace engine {
 
 class Engine;
 
+// Which OpenGL the context speaks. Any: 3.3 core, else ES 3.0 where only that can be made.
+enum class GlApi { Any, Core, Es };
+
 struct WindowOptions {
     std::string title = "Apex Tide";
     int width = 0, height = 0;  // 0: engine.screen()'s size
@@ -25,6 +29,7 @@ struct WindowOptions {
     bool vsync = true;
     int samples = 0;            // multisampling of the window itself; the scene's own follows the renderer's quality
     bool offscreen = false;     // no display at all: SDL's off-screen driver (EGL); SDL_VIDEODRIVER still wins
+    GlApi api = GlApi::Any;
 };
 
 class Window {
@@ -50,6 +55,8 @@ public:
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
     int samples() const { return samples_; }
+    // The context is OpenGL ES (3.0 or later), not desktop core.
+    bool es() const { return es_; }
     InputEvents& events() { return events_; }
 
     // Reads the drawable size into engine.screen() and applies its fullScreen switch.
@@ -64,6 +71,7 @@ private:
     std::string driver_;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     int samples_ = 0;
+    bool es_ = false;
     bool fullScreen_ = false;
     int windowedWidth_ = 0, windowedHeight_ = 0;
     bool visible_ = true;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <epoxy/gl.h>
 #include <stb/stb_image.h>
 
 #include "platform/core/Engine.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextLabel3D.h"
+#include "tests/support/PictureDifference.h"
 #include "tests/support/TempDir.h"
 
 using namespace engine;
@@ -37,11 +39,12 @@ struct Drawing {
     Engine e;
     Renderer* renderer = nullptr;
     Camera* camera = nullptr;
+    GlApi api = GlApi::Any;
 
     bool open() {
         std::string why;
         auto w = Window::open(e, {.title = "test", .width = kWidth, .height = kHeight, .vsync = false, .samples = 0,
-                                  .offscreen = true},
+                                  .offscreen = true, .api = api},
                               &why);
         if (!w) return false;
         renderer = &e.addSystem<Renderer>(e, std::move(w));
@@ -457,6 +460,73 @@ TEST(Renderer, QualityLevelPersistsAndEveryLevelDrawsTheSameScene) {
     again.e.setStore(store.get());
     OPEN_OR_SKIP(again);
     EXPECT_EQ(again.renderer->qualityLevel(), chosen);
+}
+
+TEST(Renderer, EachContextIsTheApiAskedFor) {
+    for (GlApi api : {GlApi::Core, GlApi::Es}) {
+        Drawing d;
+        d.api = api;
+        OPEN_OR_SKIP(d);
+        const bool es = api == GlApi::Es;
+        const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const std::string glsl = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+        EXPECT_EQ(d.renderer->window()->es(), es) << version;
+        EXPECT_EQ(epoxy_is_desktop_gl(), !es) << version;
+        EXPECT_GE(epoxy_gl_version(), es ? 30 : 33) << version;
+        if (es) {
+            EXPECT_EQ(version.rfind("OpenGL ES 3.", 0), 0u) << version;
+            EXPECT_EQ(glsl.rfind("OpenGL ES GLSL ES 3.", 0), 0u) << glsl;
+        } else {
+            EXPECT_EQ(version.find("OpenGL ES"), std::string::npos) << version;
+        }
+    }
+}
+
+// The same scene (sea, lit and unlit models, a texture, text and a rounded
+// panel) at every quality preset and multisampled at a smaller size: resolved, then stretched.
+TEST(Renderer, OpenGlEsDrawsWhatCoreDrawsAtEveryQuality) {
+    auto draw = [](GlApi api, std::vector<Renderer::Capture>& out) {
+        Drawing d;
+        d.api = api;
+        if (!d.open()) return false;
+        d.sea();
+        {
+            Engine::BuildScope scope(d.e);
+            d.box({-3, 1.5f, 0}, {0.9f, 0.1f, 0.1f, 1});
+            MeshRenderer& lit = d.box({3, 1.5f, 2}, {0.8f, 0.8f, 0.8f, 1});
+            lit.material.unlit = false;
+            lit.material.texture = "sand";
+            lit.transform().setEulerAngles({20, 35, 0});
+            auto& canvas = d.e.createObject("Canvas");
+            canvas.addComponent<Canvas>();
+            auto& panel = widget(d.e, "Panel", canvas, {0, 1}, {300, 60}, {170, -50});
+            auto& img = panel.addComponent<Image>();
+            img.color = {0, 0, 0, 0.7f};
+            auto& label = d.e.createObject("Label", &panel);
+            label.addComponent<RectTransform>().fillParent();
+            auto& text = label.addComponent<Text>();
+            text.text = "Score 120";
+            text.fontSize = 40;
+            text.alignment = TextAnchor::MiddleCenter;
+        }
+        for (const Renderer::Quality& q : {Renderer::preset(0), Renderer::preset(1), Renderer::preset(2),
+                                           Renderer::Quality{.msaa = 4, .resolutionScale = 0.75f}}) {
+            d.renderer->setQuality(q);
+            d.e.runFrame(1.f / 30);
+            out.push_back(d.shot());
+        }
+        return true;
+    };
+    std::vector<Renderer::Capture> core, es;
+    if (!draw(GlApi::Core, core) || !draw(GlApi::Es, es)) GTEST_SKIP() << "no OpenGL 3.3 core and ES 3.0 contexts here";
+    ASSERT_EQ(core.size(), es.size());
+    for (std::size_t i = 0; i < core.size(); ++i) {
+        ASSERT_EQ(core[i].rgba.size(), es[i].rgba.size());
+        auto diff = testing_support::pictureDifference(core[i].rgba, es[i].rgba);
+        // The same rasteriser at the same precision: only rounding may differ.
+        EXPECT_LE(diff.worstMean(), 0.5) << "quality " << i << ": " << diff;
+        EXPECT_LE(diff.worstMax(), 16) << "quality " << i << ": " << diff;
+    }
 }
 
 namespace {
