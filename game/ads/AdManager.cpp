@@ -120,6 +120,7 @@ void AdManager::LoadFirstScene() {
     }
     if (!IsMenuLoaded) {
         engine::log::info("---- Waiting for the menu");
+        startupLoads_ = sceneLoads_;
         setLoading(true);
         OpenMenuScene(menuAdImg.empty() ? 8.f : 0.f, false);
     }
@@ -130,6 +131,13 @@ void AdManager::OpenMenuScene(float waitTime, bool IsFromXml) { startSequence(Op
 engine::Sequence AdManager::OpenMenuSceneSteps(float waitTime, bool IsFromXml) {
     co_await engine::WaitSeconds{waitTime};
     if (IsMenuLoaded) co_return;
+    // Someone else (a script, a deep link) has already taken the player on:
+    // the start-up is over and must not pull them back to the menu.
+    if (startupLoads_ >= 0 && sceneLoads_ != startupLoads_) {
+        engine::log::info("---- Another scene was opened meanwhile; the menu stays closed");
+        setLoading(false);
+        co_return;
+    }
     engine::log::info(std::string("---- Opening the menu (from the configuration: ") + (IsFromXml ? "true" : "false") + ")");
     cancelInvoke("OpenMenuScene");
     engine().loadScene(1);
@@ -138,6 +146,8 @@ engine::Sequence AdManager::OpenMenuSceneSteps(float waitTime, bool IsFromXml) {
 
 void AdManager::OnSceneLoaded(int buildIndex, engine::LoadMode mode) {
     engine::log::info(std::string("---- Scene loaded, mode ") + (mode == engine::LoadMode::Single ? "Single" : "Additive"));
+    // The start-up's loading indicator goes with the start scene when someone else moved on.
+    if (buildIndex != 1 && !IsMenuLoaded && startupLoads_ >= 0 && sceneLoads_ != startupLoads_) setLoading(false);
     if (buildIndex != 1) return;
     setLoading(false);
     if (AdInPages[0] == 1 && !menuAdImg.empty() && !IsMenuAdOpened) {

@@ -32,6 +32,23 @@ const Look& lookOf(const std::string& icon) {
     return plain;
 }
 
+bool volumeBelow(const engine::GameObject& o) {
+    for (const engine::GameObject* child : o.children()) {
+        if (child->removed()) continue;
+        auto* volume = child->getComponent<engine::Collider>();
+        if ((volume && volume->isActiveAndEnabled()) || volumeBelow(*child)) return true;
+    }
+    return false;
+}
+
+// Whether a marked object is still there to hunt: its own volume is on or,
+// for a group without one (a school of fish, a mine round its body), some
+// volume below it is.
+bool stillThere(const engine::GameObject& o) {
+    if (auto* volume = o.getComponent<engine::Collider>()) return volume->isActiveAndEnabled();
+    return volumeBelow(o);
+}
+
 }  // namespace
 
 void MinimapDisc::onFrame() {
@@ -40,9 +57,8 @@ void MinimapDisc::onFrame() {
     if (map) {
         for (const engine::Minimap::Blip& b : map->blips()) {
             if (used == dots.size()) break;
-            // Gone once its volume is off: bitten, eaten, taken.
-            auto* volume = b.object ? b.object->getComponent<engine::Collider>() : nullptr;
-            if (volume && !volume->isActiveAndEnabled()) continue;
+            // Gone once its volume is off (bitten, eaten, taken), a group once none of it is left.
+            if (b.object && !stillThere(*b.object)) continue;
             engine::Image* dot = dots[used].get();
             if (!dot) continue;
             ++used;

@@ -2,7 +2,8 @@
 // The HUD's minimap: a disc in the corner, heading-up, with the player's
 // shark in the middle, the remaining targets as dots coloured by kind and
 // the mines as red rings. It shows what the minimap kit places; a target
-// whose volume is off (bitten, eaten) is gone from it.
+// whose volume is off (bitten, eaten) is gone from it, and so is a school
+// once its last fish is eaten.
 #include <vector>
 
 #include "platform/core/Component.h"

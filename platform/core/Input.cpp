@@ -23,7 +23,20 @@ bool keyFromName(std::string_view name, Key& out) {
     return false;
 }
 
+void Input::holdKeys(const void* holder) {
+    if (holder && std::find(holders_.begin(), holders_.end(), holder) == holders_.end()) holders_.push_back(holder);
+}
+
+void Input::releaseKeys(const void* holder) {
+    auto it = std::find(holders_.begin(), holders_.end(), holder);
+    if (it == holders_.end()) return;
+    holders_.erase(it);
+    down_.fill(false);
+    up_.fill(false);
+}
+
 float Input::axis(std::string_view name) const {
+    if (!holders_.empty()) return 0;
     auto keys = [&](Key neg1, Key neg2, Key pos1, Key pos2) {
         float v = 0;
         if (key(pos1) || key(pos2)) v += 1;

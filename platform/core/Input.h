@@ -28,9 +28,21 @@ struct Touch {
 
 class Input {
 public:
-    bool key(Key k) const { return held_[idx(k)]; }
-    bool keyDown(Key k) const { return down_[idx(k)]; }
-    bool keyUp(Key k) const { return up_[idx(k)]; }
+    bool key(Key k) const { return holders_.empty() && held_[idx(k)]; }
+    bool keyDown(Key k) const { return holders_.empty() && down_[idx(k)]; }
+    bool keyUp(Key k) const { return holders_.empty() && up_[idx(k)]; }
+
+    // A page that covers the whole game (a full-screen ad) takes the keys and
+    // axes: while any page holds them they read as nothing to everyone else,
+    // and the newest holder reads its keys through heldKeyDown. Letting go
+    // drops this frame's key edges, so the key that closed the page does not
+    // also reach what lies under it. Pointers are the widgets' business.
+    void holdKeys(const void* holder);
+    void releaseKeys(const void* holder);
+    bool keysHeld() const { return !holders_.empty(); }
+    bool heldKeyDown(const void* holder, Key k) const {
+        return !holders_.empty() && holders_.back() == holder && down_[idx(k)];
+    }
 
     // "Horizontal", "Vertical" (keys, gamepad, or a value held by the driver),
     // "Mouse ScrollWheel"; 0 for unknown names.
@@ -80,6 +92,7 @@ private:
     std::vector<Touch> touches_;
     bool multiTouch_ = true;
     bool focused_ = true, focusedRaw_ = true;
+    std::vector<const void*> holders_;
 };
 
 }  // namespace engine

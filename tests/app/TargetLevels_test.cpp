@@ -128,3 +128,24 @@ TEST(TargetDumps, TheMinimapDropsASunkBoat) {
     ASSERT_TRUE(game.driver().execute("frames 2", error)) << error;
     EXPECT_EQ(blips(), before - 1);
 }
+
+// A school is one dot until its last fish is eaten; a mine's goes when it blows.
+TEST(TargetDumps, TheMinimapDropsAnEatenSchoolAndABlownMine) {
+    testing_support::GameHarness game;
+    std::string error;
+    auto run = [&](const std::string& line) { ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error; };
+    for (const char* line : {"store set-int SelectedLevelA 4", "scene GamePlay_UnderWater", "frames 3"}) run(line);
+    auto blips = [&] { return nlohmann::json::parse(game.driver().stateJson())["MinimapDisc"]["blips"].get<int>(); };
+    const int before = blips();
+    for (int i = 0; i < 7; ++i) {
+        run("touch #Fish");
+        run("frames 2");
+    }
+    EXPECT_EQ(blips(), before);  // one fish is left
+    run("touch #Fish");
+    run("frames 2");
+    EXPECT_EQ(blips(), before - 1);
+    run("touch #Bomb");
+    run("frames 2");
+    EXPECT_EQ(blips(), before - 2);
+}

@@ -55,6 +55,7 @@ AdPage& AdPage::create(Engine& e, AdPageKind kind, const AdCreative& c, const st
     e.keepOnLoad(root);
     auto& page = root.addComponent<AdPage>();
     page.kind = kind;
+    e.input().holdKeys(&page);
 
     // Takes every press, so nothing under the ad reacts.
     box(e, "AdBackdrop", root, {0, 0}, {4000, 4000}, {0.03f, 0.04f, 0.07f, 1.f});
@@ -110,7 +111,10 @@ void AdPage::onFrame() {
     if (kind == AdPageKind::RewardedVideo && !finished_ && elapsed_ >= videoSeconds) finish();
     refresh();
     if (autoCloseAt >= 0 && elapsed_ >= autoCloseAt) Close();
+    else if (closeShown() && engine().input().heldKeyDown(this, Key::Back)) Close();
 }
+
+void AdPage::onRemoved() { engine().input().releaseKeys(this); }
 
 void AdPage::finish() {
     if (finished_) return;
@@ -146,6 +150,7 @@ void AdPage::Close() {
     auto done = std::move(onClosed);
     onClosed = nullptr;
     onFinished = nullptr;
+    engine().input().releaseKeys(this);
     engine().destroy(gameObject());
     if (done) done(completed);
 }

@@ -5,6 +5,8 @@
 //   rewarded video  a countdown of videoSeconds; the close button is there
 //                   from the start, and closing before the end earns nothing
 // The page counts real (unscaled) time: the game under it stands still.
+// It takes the keys while it is up (Back closes it once it may be closed),
+// so nothing under it hears them.
 #include <functional>
 #include <string>
 
@@ -56,6 +58,7 @@ public:
     static AdPage& create(Engine& e, AdPageKind kind, const AdCreative& creative, const std::string& networkLabel);
 
     void onFrame() override;
+    void onRemoved() override;
     const char* stateName() const override { return "AdPage"; }
     void writeState(StateWriter& w) const override;
 

@@ -216,6 +216,22 @@ TEST_F(Orchestrator, FirstLaunchOpensTheWelcomeGiftWhoseClaimPaysAndContinuesToT
     EXPECT_EQ(e().sceneName(), "0_Menu");
 }
 
+TEST_F(Orchestrator, TheStartUpOpensNoMenuOnceAnotherSceneWasOpenedDuringItsWait) {
+    launch();
+    ASSERT_TRUE(e().find("Loading"));
+    seconds(2);
+    e().loadScene("Level");  // a script or a link got there first
+    seconds(0.1);
+    EXPECT_FALSE(e().find("Loading"));
+    seconds(7);  // the 8 s wait ends
+    EXPECT_EQ(e().sceneName(), "Level");
+    mgr().menuAdImg = "menu_ad";
+    mgr().OpenMenuScene(0, true);  // the menu image arriving late changes nothing either
+    seconds(0.1);
+    EXPECT_EQ(e().sceneName(), "Level");
+    EXPECT_FALSE(mgr().IsMenuLoaded);
+}
+
 TEST_F(Orchestrator, TheMenuImageCutsTheWaitShortAndShowsItsPageOncePerRun) {
     struct Page : apex::FrameworkPage {
         int opened = 0;

@@ -9,6 +9,7 @@
 
 #include "content/Game.h"
 #include "game/menus/MenuHandler.h"
+#include "platform/services/ads/AdPage.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -86,6 +87,26 @@ TEST_F(AdsInTheGame, LevelCompleteShowsAnInterstitialAndDoubleCoinsPaysOnce) {
     run("click Btn_DoubleCoins\nwait 1");  // the button has gone
     EXPECT_EQ(state()["AdNetworks"]["page"], "none");
     EXPECT_EQ(coins(), before + paid);
+}
+
+TEST_F(AdsInTheGame, KeysUnderAnAdPageGoToThePageOnly) {
+    run("store set-int SelectedLevelA 1\nscene GamePlay_Surface\nframes 1\nclick Btn_Help\nwait 1");
+    ASSERT_EQ(state()["GameManager"]["m_GameState"], "GamePlay");
+    engine::ads::AdPage::create(game.engine(), engine::ads::AdPageKind::Interstitial, {}, "Test");
+    run("key escape tap\nframes 3");  // before its close button shows, Back does nothing at all
+    auto s = state();
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
+    EXPECT_EQ(s["InGameUIHandler"]["mg_Pause"], false);
+    ASSERT_TRUE(game.engine().find("AdPage"));
+
+    run("wait 3.5\nkey escape tap\nframes 3");  // now it closes the page, and only the page
+    s = state();
+    EXPECT_FALSE(game.engine().find("AdPage"));
+    EXPECT_EQ(s["GameManager"]["m_GameState"], "GamePlay");
+    EXPECT_EQ(s["InGameUIHandler"]["mg_Pause"], false);
+
+    run("key escape tap\nframes 3");  // with the page gone the level hears Back again
+    EXPECT_EQ(state()["GameManager"]["m_GameState"], "Pause");
 }
 
 TEST_F(AdsInTheGame, TheMenusFreeCoinsPayAfterTheVideoAndOpenThePopUp) {

@@ -55,6 +55,39 @@ TEST(Input, AxesComeFromDriverKeysOrGamepad) {
     EXPECT_FLOAT_EQ(in.axis("Mouse ScrollWheel"), 0.f);
 }
 
+TEST(Input, ACoveringPageHoldsTheKeysAndAxesUntilItLetsGo) {
+    Input in;
+    int page = 0, older = 0;
+    in.setGamepadAxes(0.5f, 0.f);
+    in.holdKeys(&older);
+    in.holdKeys(&page);
+    in.setKey(Key::Back, true);
+    in.setKey(Key::W, true);
+    in.beginFrame();
+    EXPECT_FALSE(in.keyDown(Key::Back));
+    EXPECT_FALSE(in.key(Key::W));
+    EXPECT_FLOAT_EQ(in.axis("Horizontal"), 0.f);
+    EXPECT_FLOAT_EQ(in.axis("Vertical"), 0.f);
+    EXPECT_TRUE(in.heldKeyDown(&page, Key::Back));
+    EXPECT_FALSE(in.heldKeyDown(&older, Key::Back));  // only the newest holder reads
+    in.releaseKeys(&page);
+    EXPECT_FALSE(in.keyDown(Key::Back));
+    in.releaseKeys(&older);
+    // The press that closed the page is spent; what is still held reads as held.
+    EXPECT_FALSE(in.keyDown(Key::Back));
+    EXPECT_TRUE(in.key(Key::W));
+    EXPECT_FLOAT_EQ(in.axis("Horizontal"), 0.5f);
+    in.beginFrame();
+    EXPECT_FALSE(in.keyDown(Key::Back));
+    in.setKey(Key::Back, false);
+    in.beginFrame();
+    in.setKey(Key::Back, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.keyDown(Key::Back));
+    in.releaseKeys(&page);  // letting go twice is harmless
+    EXPECT_TRUE(in.keyDown(Key::Back));
+}
+
 TEST(Input, TouchPhasesRunBeganMovedStationaryEnded) {
     Input in;
     in.touchBegin(3, {10, 10});
