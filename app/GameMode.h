@@ -16,4 +16,11 @@ inline e_GameMode gameModeFromChoice(const std::string& name) {
     return e_GameMode::Career;
 }
 
+// The name of a mode among gameModeChoices().
+inline const char* gameModeChoice(e_GameMode mode) {
+    if (mode == e_GameMode::TimerAttack) return "timer";
+    if (mode == e_GameMode::Multiplayer) return "multiplayer";
+    return "career";
+}
+
 }  // namespace apex

@@ -26,11 +26,13 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const ArgValue&) { o.headless = true; }},
         {"--script", Arg::text("FILE|-"), "play the automation script FILE ('-' reads standard input)",
          [](Options& o, const ArgValue& v) { o.script = v.text; }},
+        {"--record", Arg::text("FILE"), "write the play in the window to FILE as a script that replays it headless",
+         [](Options& o, const ArgValue& v) { o.record = v.text; }},
         {"--seed", Arg::integer("N", 0, std::numeric_limits<std::int64_t>::max()), "seed of the random source (default 1)",
          [](Options& o, const ArgValue& v) { o.seed = static_cast<std::uint64_t>(v.integer); }},
         {"--data-dir", Arg::text("DIR"), "keep the saved game in DIR",
          [](Options& o, const ArgValue& v) { o.dataDir = v.text; }},
-        {"--fps", Arg::integer("N", 1, 1000), "frames per second of game time in headless runs (default 60)",
+        {"--fps", Arg::integer("N", 1, 1000), "frames per second of game time in headless and recorded runs (default 60)",
          [](Options& o, const ArgValue& v) { o.fps = static_cast<int>(v.integer); }},
         {"--scene", Arg::text("NAME"), "the scene to start in",
          [](Options& o, const ArgValue& v) { o.scene = v.text; }},
@@ -111,6 +113,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             }
         }
         row->apply(o, v);
+    }
+    if (!o.record.empty() && (o.headless || !o.script.empty())) {
+        error = "--record writes down play in a window; it does not go with --headless or --script";
+        return false;
     }
     if (!o.configHost.empty()) {
         std::string host = normaliseHost(o.configHost);

@@ -14,6 +14,7 @@ inline constexpr std::int64_t kDefaultClock = 1767225600;
 struct Options {
     bool headless = false;
     std::string script;      // "-" reads standard input
+    std::string record;      // write the play in the window as a script to this file
     std::uint64_t seed = 1;
     std::string dataDir;     // empty: the user's data folder
     int fps = 60;

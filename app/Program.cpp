@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -16,7 +17,9 @@
 
 #include "app/Driver.h"
 #include "app/Options.h"
+#include "app/Recorder.h"
 #include "app/Systems.h"
+#include "app/WindowedPlay.h"
 #include "content/Game.h"
 #include "content/GamePlayScene.h"
 #include "game/core/SaveNotice.h"
@@ -116,6 +119,18 @@ int runProgram(int argc, char** argv) {
         return 0;
     }
 
+    std::ofstream recordFile;
+    if (!options.record.empty()) {
+        recordFile.open(options.record, std::ios::trunc);
+        if (!recordFile) {
+            std::fprintf(stderr, "apextide: cannot write the recording '%s'\n", options.record.c_str());
+            return 2;
+        }
+        // A replay needs the same calendar and the same network as the play.
+        if (options.clock < 0) options.clock = static_cast<std::int64_t>(std::time(nullptr));
+        if (!options.online) options.online = false;
+    }
+
     std::ifstream scriptFile;
     if (!options.script.empty() && options.script != "-") {
         scriptFile.open(options.script);
@@ -206,19 +221,24 @@ int runProgram(int argc, char** argv) {
     engine::log::notice("Apex Tide: steer with the arrow keys, WASD, a gamepad or the on-screen stick; Space jumps, "
                         "Escape is Back, F11 full screen, F3 frame rate, F4 drawing quality");
 
-    // Windowed: real time, clamped so a stall does not fast-forward the game.
-    auto last = std::chrono::steady_clock::now();
-    while (!engine.quitRequested() && !stopSignal && backend->pumpEvents()) {
-        auto now = std::chrono::steady_clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.runFrame(std::min(dt, 0.1f));
-        backend->present();
+    Recorder* recorder = nullptr;
+    if (recordFile.is_open()) {
+        recorder = &engine.addSystem<Recorder>(engine, recordFile, options);
+        engine::log::notice("Recording the play to " + options.record +
+                            (*options.online ? " (online: web answers may come at other frames in a replay)"
+                                             : " (offline; --online records with the network, but a replay cannot time its answers)"));
+    }
+    WindowedPlay play(engine, *backend, options.fps, recorder);
+    while (!stopSignal && play.step()) {
         if (!options.screenshot.empty() && engine.time().time() >= options.at) {
             std::string failure = backend->screenshot(options.screenshot);
             if (!failure.empty()) std::fprintf(stderr, "apextide: %s\n", failure.c_str());
             break;
         }
+    }
+    if (recorder) {
+        recorder->finish(Driver(engine, options.fps, {}).stateJson());
+        if (!recordFile) std::fprintf(stderr, "apextide: the recording '%s' could not be written in full\n", options.record.c_str());
     }
     return finish(0, *store);
 }

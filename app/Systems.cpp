@@ -61,8 +61,8 @@ bool offscreenRequested() {
 }  // namespace
 
 std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& options) {
-    // A window never waits for a worker; headless runs do, to stay repeatable.
-    engine.mainThread().setDeterministic(options.headless);
+    // A window never waits for a worker; headless and recorded runs do, to stay repeatable.
+    engine.mainThread().setDeterministic(options.headless || !options.record.empty());
     engine.addSystem<engine::SaveOnPause>(engine);  // first: the save is safe before anything else hears it
     engine.addSystem<engine::UiSystem>(engine);
     engine.addSystem<engine::PhysicsWorld>(engine);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace engine {
 
@@ -35,6 +36,15 @@ void Input::releaseKeys(const void* holder) {
     up_.fill(false);
 }
 
+const char* keyName(Key k) {
+    // In the order of the enum.
+    static const char* const names[] = {"Space", "Escape", "T", "H", "P",   "Up", "Down", "Left", "Right", "W",  "A",
+                                        "S",     "D",      "Return", "F11", "M", "R", "Tab", "F3", "F4", "Q", "E"};
+    static_assert(std::size(names) == static_cast<std::size_t>(Key::Count));
+    const auto i = static_cast<std::size_t>(k);
+    return i < std::size(names) ? names[i] : "?";
+}
+
 float Input::axis(std::string_view name) const {
     if (!holders_.empty()) return 0;
     auto keys = [&](Key neg1, Key neg2, Key pos1, Key pos2) {
@@ -66,9 +76,9 @@ void Input::setAxisOverride(std::string_view name, float value) {
     }
 }
 
-void Input::touchBegin(int f, glm::vec2 p) { pending_.push_back({f, p, 0}); }
-void Input::touchMove(int f, glm::vec2 p) { pending_.push_back({f, p, 1}); }
-void Input::touchEnd(int f, glm::vec2 p, bool cancelled) { pending_.push_back({f, p, cancelled ? 3 : 2}); }
+void Input::touchBegin(int f, glm::vec2 p) { pending_.push_back({f, p, TouchEvent::Begin}); }
+void Input::touchMove(int f, glm::vec2 p) { pending_.push_back({f, p, TouchEvent::Move}); }
+void Input::touchEnd(int f, glm::vec2 p, bool cancelled) { pending_.push_back({f, p, cancelled ? TouchEvent::Cancel : TouchEvent::End}); }
 
 void Input::beginFrame() {
     focused_ = focusedRaw_;
@@ -106,16 +116,16 @@ void Input::beginFrame() {
     }
     for (const auto& e : pending_) {
         auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
-        if (e.kind == 0) {
+        if (e.kind == TouchEvent::Begin) {
             if (!multiTouch_ && !touches_.empty() && it == touches_.end()) continue;
             if (it == touches_.end()) touches_.push_back(Touch{e.finger, e.p, {0, 0}, TouchPhase::Began});
             else *it = Touch{e.finger, e.p, {0, 0}, TouchPhase::Began};
         } else if (it != touches_.end()) {
             it->deltaPosition += e.p - it->position;
             it->position = e.p;
-            if (e.kind == 1 && it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
-            if (e.kind == 2) it->phase = TouchPhase::Ended;
-            if (e.kind == 3) it->phase = TouchPhase::Cancelled;
+            if (e.kind == TouchEvent::Move && it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+            if (e.kind == TouchEvent::End) it->phase = TouchPhase::Ended;
+            if (e.kind == TouchEvent::Cancel) it->phase = TouchPhase::Cancelled;
         }
     }
     pending_.clear();

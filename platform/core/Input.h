@@ -16,6 +16,8 @@ enum class Key {
 };
 // "space", "escape"/"back", "t", "up", "w", ... ; false for unknown names.
 bool keyFromName(std::string_view name, Key& out);
+// The name a script uses for the key: "Space", "Escape", "Up", "F11", ...
+const char* keyName(Key k);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
@@ -78,6 +80,19 @@ public:
 
     void beginFrame();
 
+    // What the feeding side has given for the coming frame, before
+    // beginFrame takes it in (a recording of play reads these).
+    struct TouchEvent {
+        enum Kind { Begin, Move, End, Cancel };
+        int finger;
+        glm::vec2 p;
+        Kind kind;
+    };
+    bool keyFed(Key k) const { return raw_[idx(k)]; }
+    glm::vec2 gamepadAxes() const { return {padH_, padV_}; }
+    float scrollFed() const { return scrollPending_; }
+    const std::vector<TouchEvent>& touchesFed() const { return pending_; }
+
 private:
     static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
     static constexpr std::size_t N = static_cast<std::size_t>(Key::Count);
@@ -87,8 +102,7 @@ private:
     bool hasOverrideH_ = false, hasOverrideV_ = false;
     glm::vec2 mouse_{0.f};
     std::array<bool, 3> mouseRaw_{}, mouseHeld_{}, mouseDown_{}, mouseUp_{};
-    struct Pending { int finger; glm::vec2 p; int kind; };  // 0 begin, 1 move, 2 end, 3 cancel
-    std::vector<Pending> pending_;
+    std::vector<TouchEvent> pending_;
     std::vector<Touch> touches_;
     bool multiTouch_ = true;
     bool focused_ = true, focusedRaw_ = true;

@@ -63,6 +63,14 @@ TEST(DriverProgram, BadCommandsStopWithLineNumberAndExitCodeTwo) {
         {"store set-int Coins 99999999999\n", "script:1: store set-int: N must be a whole number"},
         {"scene Atlantis\n", "script:1: unknown scene 'Atlantis'"},
         {"dump everything\n", "script:1: unknown dump command 'everything'"},
+        // Lines of a recording, damaged.
+        {"frames 2\nfinger down 0 640 110  # Btn_Help\nfinger mo\n", "script:3: usage: finger down|move|up|cancel ID X Y"},
+        {"finger down 0 64O 110\n", "script:1: finger: X must be a number from -100000 to 100000, not '64O'"},
+        {"finger press 0 1 2\n", "script:1: finger: ACTION must be one of down, move, up, cancel, not 'press'"},
+        {"finger down 10 1 2\n", "script:1: finger: ID must be a whole number from 0 to 9, not '10'"},
+        {"pad 0.5 1.5\n", "script:1: pad: Y must be a number from -1 to 1, not '1.5'"},
+        {"scroll inf\n", "script:1: scroll: AMOUNT must be a number"},
+        {"screen 0 720\n", "script:1: screen: WIDTH must be a whole number from 1 to 16384, not '0'"},
     };
     TempDir data;
     const std::string args = "--headless --script - --scene Demo --data-dir " + data.str();
@@ -91,6 +99,9 @@ TEST(DriverProgram, WrongCommandLineValuesAreRefused) {
         {"--script", "--script needs"},
         {"--headless --scene Nowhere --script -", "unknown scene 'Nowhere'"},
         {"--headless --script /nonexistent/script.txt", "cannot read the script"},
+        {"--headless --record play.txt", "--record writes down play in a window; it does not go with --headless or --script"},
+        {"--record play.txt --script -", "--record writes down play in a window"},
+        {"--record /nonexistent/play.txt", "cannot write the recording '/nonexistent/play.txt'"},
     };
     TempDir data;
     for (auto& c : cases) {

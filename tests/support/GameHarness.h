@@ -1,7 +1,8 @@
 #pragma once
-// The real game in-process, as the program builds it headless: a fresh save
-// store, every platform system, the game's scenes and templates, and the
-// automation driver with the program's hooks.
+// The real game in-process, as the program builds it headless (or, given
+// options without headless, in a window): a fresh save store, every platform
+// system, the game's scenes and templates, and the automation driver with the
+// program's hooks.
 #include <memory>
 #include <string>
 
@@ -23,16 +24,18 @@ namespace testing_support {
 
 class GameHarness {
 public:
-    explicit GameHarness(std::uint64_t seed = 1, bool debugKeys = false) {
+    explicit GameHarness(std::uint64_t seed = 1, bool debugKeys = false) : GameHarness(headless(seed, debugKeys)) {}
+    explicit GameHarness(const apex::Options& options) {
         engine::log::setConsoleEnabled(false);
         std::string error;
         store_ = engine::KeyValueStore::open(dir_.path(), &error);
         engine_ = std::make_unique<engine::Engine>();
         engine_->setStore(store_.get());
-        engine_->random().seed(seed);
-        engine_->setDebugInput(debugKeys);
-        apex::Options options;
-        options.headless = true;
+        engine_->random().seed(options.seed);
+        engine_->setDebugInput(options.debugKeys);
+        if (options.online) engine_->setOnline(*options.online);
+        if (options.width > 0) engine_->screen().width = options.width;
+        if (options.height > 0) engine_->screen().height = options.height;
         backend_ = apex::installSystems(*engine_, options);
         apex::registerGame(*engine_);
         apex::XMLReader::ConfigHost = kDeadHost;  // tests reach nothing but loopback
@@ -50,7 +53,16 @@ public:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
+    static apex::Options headless(std::uint64_t seed, bool debugKeys) {
+        apex::Options o;
+        o.headless = true;
+        o.seed = seed;
+        o.debugKeys = debugKeys;
+        return o;
+    }
+
     engine::Engine& engine() { return *engine_; }
+    apex::Backend& backend() { return *backend_; }
     engine::KeyValueStore& store() { return *store_; }
     apex::Driver& driver() { return *driver_; }
     const TempDir& dataDir() const { return dir_; }
