@@ -5,6 +5,7 @@
 //   bench_level                      every level below, 9 interleaved repetitions
 //   bench_level --benchmark_filter=Drawn
 //   bench_level --benchmark_filter=ByApi   level 1 drawn on OpenGL core and on ES
+//   bench_level --every-level        simulated and raw frames of every level, lowest factor first
 //
 // "x realtime" is seconds of game time played per second of wall time; the
 // line printed at the end gives each level's ratio to its raw loop.
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <DetourCrowd.h>
@@ -35,10 +37,15 @@ struct Played {
     const char* scene;
     int level;
 };
-// The lightest and the heaviest level of each gameplay scene (the most bodies and agents).
+// The lightest and the heaviest level of each gameplay scene, by the survey of
+// every level (--every-level).
 const Played kLevels[] = {{"GamePlay_Surface", 1}, {"GamePlay_Surface", 14}, {"GamePlay_UnderWater", 15},
                           {"GamePlay_UnderWater", 2}};
-constexpr int kPlayed = 4;
+const Played kEveryLevel[] = {{"GamePlay_Surface", 1},     {"GamePlay_Surface", 3},     {"GamePlay_Surface", 5},
+                              {"GamePlay_Surface", 7},     {"GamePlay_Surface", 8},     {"GamePlay_Surface", 10},
+                              {"GamePlay_Surface", 12},    {"GamePlay_Surface", 14},    {"GamePlay_UnderWater", 2},
+                              {"GamePlay_UnderWater", 4},  {"GamePlay_UnderWater", 6},  {"GamePlay_UnderWater", 9},
+                              {"GamePlay_UnderWater", 11}, {"GamePlay_UnderWater", 13}, {"GamePlay_UnderWater", 15}};
 
 std::string labelOf(const Played& p) {
     std::string s = p.scene + 9;  // past "GamePlay_"
@@ -47,15 +54,12 @@ std::string labelOf(const Played& p) {
     return s;
 }
 
-void BM_LevelFrameSimulated(benchmark::State& state) {
-    const Played& p = kLevels[state.range(0)];
+void BM_LevelFrameSimulated(benchmark::State& state, Played p) {
     bench_support::GameLevel level(false, p.scene, p.level);
     for (auto _ : state) level.e->runFrame(1.f / 60);
-    state.SetLabel(labelOf(p));
     state.counters["x realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelFrameSimulated)->DenseRange(0, kPlayed - 1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The level's bodies, volumes and agents copied into Bullet and DetourCrowd
 // used directly: the same shapes where they stand, the same fixed steps, the
@@ -182,19 +186,16 @@ private:
     float accumulator_ = 0;
 };
 
-void BM_LevelFrameRawLoop(benchmark::State& state) {
-    const Played& p = kLevels[state.range(0)];
+void BM_LevelFrameRawLoop(benchmark::State& state, Played p) {
     bench_support::GameLevel level(false, p.scene, p.level);
     RawLoop raw(*level.e);
     for (int i = 0; i < 90; ++i) raw.frame();
     for (auto _ : state) raw.frame();
-    state.SetLabel(labelOf(p));
     state.counters["bodies"] = raw.bodies();
     state.counters["agents"] = raw.agents();
     state.counters["x realtime"] =
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_LevelFrameRawLoop)->DenseRange(0, kPlayed - 1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // Drawn at the window's default 1280x720 off screen; every frame is finished
 // before the next, so the time is the frame's, not the time to queue it.
@@ -212,14 +213,13 @@ void drawnFrames(benchmark::State& state, const Played& p, const char* gl) {
         glFinish();
     }
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    state.SetLabel(labelOf(p));
     state.counters["draw calls"] = renderer->stats().drawCalls;
     state.counters["texture uploads"] = renderer->stats().textureUploads;
     state.counters["wall ms/frame"] = wall / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
-void BM_LevelFrameDrawnOffscreen(benchmark::State& state) { drawnFrames(state, kLevels[state.range(0)], ""); }
-BENCHMARK(BM_LevelFrameDrawnOffscreen)->DenseRange(0, kPlayed - 1)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+std::string simulated(const Played& p) { return "BM_LevelFrameSimulated/" + labelOf(p) + "/real_time"; }
+std::string raw(const Played& p) { return "BM_LevelFrameRawLoop/" + labelOf(p) + "/real_time"; }
 
 // Level 1 drawn on each OpenGL the renderer speaks: 0 core 3.3, 1 ES 3.0.
 void BM_LevelOneDrawnByApi(benchmark::State& state) {
@@ -232,21 +232,53 @@ BENCHMARK(BM_LevelOneDrawnByApi)->DenseRange(0, 1)->UseRealTime()->MinTime(2)->U
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_support::Results results = bench_support::run(argc, argv, {"--benchmark_repetitions=9",
-                                                                     "--benchmark_enable_random_interleaving=true"});
-    // How the cost grows from the lightest level of a scene to its heaviest.
-    bench_support::printRatio(results, "BM_LevelFrameSimulated/1/real_time", "BM_LevelFrameSimulated/0/real_time",
-                              "level frame Surface_14 to Surface_1");
-    bench_support::printRatio(results, "BM_LevelFrameSimulated/2/real_time", "BM_LevelFrameSimulated/3/real_time",
-                              "level frame UnderWater_15 to UnderWater_2");
-    for (int i = 0; i < kPlayed; ++i) {
-        const std::string arg = std::to_string(i);
-        std::string what = "level frame ";
-        what += labelOf(kLevels[i]);
-        what += ", game to raw Bullet + Detour";
-        bench_support::printRatio(results, "BM_LevelFrameSimulated/" + arg + "/real_time",
-                                  "BM_LevelFrameRawLoop/" + arg + "/real_time", what);
+    // --every-level: the simulated frame and its raw loop of every level of both scenes, to find the heaviest.
+    bool every = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--every-level") every = true;
+        else args.push_back(argv[i]);
     }
+    std::vector<Played> played(std::begin(kLevels), std::end(kLevels));
+    if (every) played.assign(std::begin(kEveryLevel), std::end(kEveryLevel));
+    for (const Played& p : played)
+        benchmark::RegisterBenchmark(("BM_LevelFrameSimulated/" + labelOf(p)).c_str(), BM_LevelFrameSimulated, p)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    for (const Played& p : played)
+        benchmark::RegisterBenchmark(("BM_LevelFrameRawLoop/" + labelOf(p)).c_str(), BM_LevelFrameRawLoop, p)
+            ->UseRealTime()
+            ->Unit(benchmark::kMicrosecond);
+    if (!every)
+        for (const Played& p : played)
+            benchmark::RegisterBenchmark(("BM_LevelFrameDrawnOffscreen/" + labelOf(p)).c_str(),
+                                         [p](benchmark::State& state) { drawnFrames(state, p, ""); })
+                ->UseRealTime()
+                ->MinTime(2)
+                ->Unit(benchmark::kMillisecond);
+    std::vector<std::string> defaults{"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true"};
+    if (every) defaults.push_back("--benchmark_filter=Simulated|RawLoop");
+    bench_support::Results results = bench_support::run(static_cast<int>(args.size()), args.data(), defaults);
+    if (!every) {
+        // How the cost grows from the lightest level of a scene to its heaviest.
+        bench_support::printRatio(results, simulated(kLevels[1]), simulated(kLevels[0]),
+                                  "level frame Surface_14 to Surface_1");
+        bench_support::printRatio(results, simulated(kLevels[2]), simulated(kLevels[3]),
+                                  "level frame UnderWater_15 to UnderWater_2");
+    }
+    for (const Played& p : played)
+        bench_support::printRatio(results, simulated(p), raw(p),
+                                  "level frame " + labelOf(p) + ", game to raw Bullet + Detour");
+    // The real-time factor each level reaches (median over the repetitions), lowest first.
+    std::vector<std::pair<double, std::string>> factors;
+    for (const Played& p : played)
+        if (auto it = results.find(simulated(p)); it != results.end() && !it->second.empty()) {
+            std::vector<double> ns = it->second;
+            std::sort(ns.begin(), ns.end());
+            factors.push_back({1e9 / 60.0 / ns[ns.size() / 2], labelOf(p)});
+        }
+    std::sort(factors.begin(), factors.end());
+    for (const auto& [x, name] : factors) std::printf("level frame %s: %.0fx real time (wall, median)\n", name.c_str(), x);
     bench_support::printRatio(results, "BM_LevelOneDrawnByApi/1/real_time", "BM_LevelOneDrawnByApi/0/real_time",
                               "drawn level-1 frame, OpenGL ES to core");
     return 0;

@@ -66,7 +66,8 @@ void MinimapDisc::onFrame() {
             dot->sprite = look.sprite;
             dot->color = b.beyond ? glm::vec4(glm::vec3(look.color), 0.55f) : look.color;
             if (auto* rt = dot->gameObject().getComponent<engine::RectTransform>()) {
-                rt->setSizeDelta({look.size, look.size});
+                // Re-laying out an unchanged size each frame was a fair share of the frame.
+                if (rt->sizeDelta() != glm::vec2(look.size)) rt->setSizeDelta({look.size, look.size});
                 rt->setAnchoredPosition(b.at * (radius - look.size * 0.5f));
             }
         }

@@ -27,21 +27,27 @@ glm::vec2 centreOf(const engine::GameObject& o) {
     return rt ? rt->screenRect().center() : glm::vec2(0.f);
 }
 
+// Every button under o, o's own first, then its children's depth-first.
+void buttonsUnder(const engine::GameObject& o, std::vector<engine::Button*>& out) {
+    if (!o.activeInHierarchy()) return;
+    o.appendComponents(out);
+    for (const engine::GameObject* c : o.children()) buttonsUnder(*c, out);
+}
+
 }  // namespace
 
-std::vector<engine::Button*> FocusNavigator::candidates() const {
-    std::vector<engine::Button*> out;
-    auto take = [&](const engine::GameObject& root) {
-        for (engine::Button* b : root.getComponentsInChildren<engine::Button>())
-            if (b->isInteractable() && visible(b->gameObject())) out.push_back(b);
-    };
+const std::vector<engine::Button*>& FocusNavigator::candidates() const {
+    found_.clear();
     if (roots.empty()) {
-        take(gameObject());
+        buttonsUnder(gameObject(), found_);
     } else {
         for (auto& r : roots)
-            if (engine::GameObject* g = r.get(); g && g->activeInHierarchy()) take(*g);
+            if (engine::GameObject* g = r.get()) buttonsUnder(*g, found_);
     }
-    return out;
+    shown_.clear();
+    for (engine::Button* b : found_)
+        if (b->isInteractable() && visible(b->gameObject())) shown_.push_back(b);
+    return shown_;
 }
 
 void FocusNavigator::focus(engine::GameObject* button) {
@@ -52,7 +58,7 @@ void FocusNavigator::focus(engine::GameObject* button) {
 }
 
 bool FocusNavigator::move(glm::vec2 dir) {
-    auto list = candidates();
+    const auto& list = candidates();
     if (list.empty()) return false;
     engine::GameObject* from = focused_.get();
     bool stillThere = false;
@@ -63,27 +69,21 @@ bool FocusNavigator::move(glm::vec2 dir) {
     }
     // The nearest row (or column) that way first, then the closest along it.
     const glm::vec2 at = centreOf(*from);
-    struct Option {
-        engine::GameObject* object;
-        float along, across;
+    auto offset = [&](engine::Button* b, float& along, float& across) {
+        const glm::vec2 d = centreOf(b->gameObject()) - at;
+        along = d.x * dir.x + d.y * dir.y;
+        across = std::fabs(d.x * dir.y - d.y * dir.x);
+        return &b->gameObject() != from && along > 8.f;
     };
-    std::vector<Option> options;
     float nearest = std::numeric_limits<float>::max();
-    for (auto* b : list) {
-        engine::GameObject& o = b->gameObject();
-        if (&o == from) continue;
-        const glm::vec2 d = centreOf(o) - at;
-        const float along = d.x * dir.x + d.y * dir.y;
-        if (along <= 8.f) continue;
-        options.push_back({&o, along, std::fabs(d.x * dir.y - d.y * dir.x)});
-        nearest = std::min(nearest, along);
-    }
+    for (auto* b : list)
+        if (float along, across; offset(b, along, across)) nearest = std::min(nearest, along);
     engine::GameObject* best = nullptr;
     float bestAcross = std::numeric_limits<float>::max();
-    for (const Option& o : options)
-        if (o.along <= nearest + 40.f && o.across < bestAcross) {
-            bestAcross = o.across;
-            best = o.object;
+    for (auto* b : list)
+        if (float along, across; offset(b, along, across) && along <= nearest + 40.f && across < bestAcross) {
+            bestAcross = across;
+            best = &b->gameObject();
         }
     if (!best) return false;
     focus(best);
@@ -114,7 +114,7 @@ void FocusNavigator::onFrame() {
     const bool enter = in.keyDown(engine::Key::Return);
     const bool padA = in.keyDown(engine::Key::Space);
     if (enter && !focused_) {
-        if (auto list = candidates(); !list.empty()) focus(&list.front()->gameObject());
+        if (const auto& list = candidates(); !list.empty()) focus(&list.front()->gameObject());
     } else if ((enter || padA) && focused_) {
         if (engine::UiSystem* ui = engine::UiSystem::of(engine())) ui->click(*focused_.get());
     }

@@ -21,8 +21,9 @@ public:
     engine::ObjectRef ring;                // drawn around the focused button
 
     engine::GameObject* focused() const { return focused_.get(); }
-    // The buttons that can take the focus now, in hierarchy order.
-    std::vector<engine::Button*> candidates() const;
+    // The buttons that can take the focus now, in hierarchy order; the list
+    // is reused, so it holds until the next call.
+    const std::vector<engine::Button*>& candidates() const;
     // Moves the focus one step towards dir (x right, y up); true when it moved.
     bool move(glm::vec2 dir);
     void focus(engine::GameObject* button);
@@ -32,6 +33,8 @@ public:
 private:
     void placeRing();
     engine::ObjectRef focused_;
+    // Kept between calls so a key press costs no allocation.
+    mutable std::vector<engine::Button*> found_, shown_;
     glm::vec2 lastAxes_{0.f};
 };
 

@@ -53,6 +53,7 @@ GameObject& Engine::createObject(std::string name, GameObject* parent) {
 
 void Engine::componentAttached(Component& c) {
     c.order_ = nextOrder_++;
+    ++componentsVersion_;
     refreshHooks(c);
     if (c.object_->removed()) return;
     if (building())
@@ -132,6 +133,7 @@ void Engine::removeTree(GameObject& o) {
         scheduler_.stopSequences(*c);
         if (c->created_) c->onRemoved();
         c->removed_ = true;
+        ++componentsVersion_;
         refreshHooks(*c);
         scheduler_.cancelAll(*c);  // anything the removal hook queued
     }

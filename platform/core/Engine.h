@@ -158,6 +158,9 @@ public:
                 o->appendComponents(out);
         return out;
     }
+    // Moves on whenever a component is attached or removed (with its object):
+    // a list from findComponents(true) is still whole while this reads the same.
+    std::uint64_t componentsVersion() const { return componentsVersion_; }
 
     // Objects made inside a build scope get onCreate/onEnable when the
     // outermost scope closes, so builders can configure fields first.
@@ -282,6 +285,7 @@ private:
     HookList physicsHooks_, firstFrameHooks_, frameHooks_, beforeDrawHooks_;
     const ViewVolume* drawnView_ = nullptr;
     std::uint64_t nextOrder_ = 1;
+    std::uint64_t componentsVersion_ = 0;
     std::vector<Component*> pendingCreate_;
     struct Doomed {
         unsigned id;

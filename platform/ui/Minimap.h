@@ -2,6 +2,7 @@
 // The minimap kit: handed the player's object, it places every active
 // MapMarker of the scene around it, heading-up (what is ahead of the player
 // is up on the map). It draws nothing; a HUD widget shows the blips.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "platform/core/Engine.h"
 
 namespace engine {
+
+class MapMarker;
 
 class Minimap : public Component {
 public:
@@ -23,8 +26,15 @@ public:
         bool beyond = false;  // further than the range, shown on the rim
         const GameObject* object = nullptr;
     };
-    // Every marker that is switched on and whose object is active.
-    std::vector<Blip> blips() const;
+    // Every marker that is switched on and whose object is active. The list
+    // is reused: it holds until the next call.
+    const std::vector<Blip>& blips() const;
+
+private:
+    // Every marker of the scene, active or not, while no component comes or goes.
+    mutable std::vector<MapMarker*> markers_;
+    mutable std::uint64_t markersVersion_ = ~std::uint64_t{0};
+    mutable std::vector<Blip> blips_;
 };
 
 }  // namespace engine

@@ -43,3 +43,29 @@ TEST(Minimap, PlacesMarkersAroundThePlayerHeadingUp) {
     EXPECT_NEAR(blips[2].at.y, -1.f, 1e-4) << "kept on the rim";
     EXPECT_FALSE(blips[0].beyond);
 }
+
+// The kit keeps its list of markers between frames: markers made, hidden and
+// removed after a first look still count, or stop counting, at once.
+TEST(Minimap, FollowsMarkersMadeHiddenAndRemovedBetweenLooks) {
+    engine::Engine e;
+    auto& player = e.createObject("Player");
+    auto& kit = e.createObject("Map").addComponent<engine::Minimap>();
+    kit.player = &player;
+    engine::MapMarker& first = marker(e, {1, 0, 0}, "first");
+    e.runFrame(0.02f);
+    ASSERT_EQ(kit.blips().size(), 1u);
+
+    engine::MapMarker& second = marker(e, {2, 0, 0}, "second");
+    marker(e, {3, 0, 0}, "third");
+    EXPECT_EQ(kit.blips().size(), 3u);
+    second.gameObject().setActive(false);
+    EXPECT_EQ(kit.blips().size(), 2u);
+    e.destroyNow(first.gameObject());
+    e.runFrame(0.02f);  // the removed object's memory is freed
+    const auto& blips = kit.blips();
+    ASSERT_EQ(blips.size(), 1u);
+    EXPECT_EQ(blips[0].icon, "third");
+    second.gameObject().setActive(true);
+    ASSERT_EQ(kit.blips().size(), 2u);
+    EXPECT_EQ(kit.blips()[0].icon, "second") << "in the scene's order";
+}
