@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/CoreTemplates.h"
+#include "content/models/ModelKit.h"
 #include "content/models/PersonModel.h"
 #include "content/models/SharkModel.h"
 #include "game/shark/SharkControlls_New.h"
@@ -68,6 +69,7 @@ engine::GameObject* makeShark(engine::Engine& e, int n) {
     o.addComponent<engine::CapsuleCollider>(glm::vec3(0.f), radius, look.length * 0.85f, engine::CapsuleAxis::Z);
     o.addComponent<engine::Animator>();
     buildSharkModel(e, o, look);
+    modelkit::castShadow(o, look.length * 0.2f, look.length * 0.5f, 0.5f, 12.f);
 
     auto& shark = o.addComponent<SharkControlls_New>();
     shark.mf_Speed = stats.speed;
@@ -110,6 +112,7 @@ engine::GameObject* makePerson(engine::Engine& e, bool female, int n) {
     agent.acceleration = 6;
     agent.areaMask = -1;
     buildPersonModel(e, o, look);
+    modelkit::castShadow(o, 0.35f * kPersonShowScale, 0.3f * kPersonShowScale, 0.4f, 4.f);
     o.addComponent<HumanBehaviorHandler>();
     o.addComponent<PersonStroll>();
     o.addComponent<engine::MapMarker>().icon = "Person";

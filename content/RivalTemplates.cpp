@@ -1,5 +1,6 @@
 #include "content/RivalTemplates.h"
 
+#include "content/models/ModelKit.h"
 #include "content/models/SharkModel.h"
 #include "game/multiplayer/AISharkControlls.h"
 #include "platform/core/Engine.h"
@@ -40,6 +41,7 @@ void registerRivalTemplates(engine::Engine& engine) {
             .setTrigger(true);
         auto& animator = o.addComponent<engine::Animator>();
         buildSharkModel(e, o, look);
+        modelkit::castShadow(o, look.length * 0.2f, look.length * 0.5f, 0.5f, 12.f);
         auto& agent = o.addComponent<engine::NavAgent>();
         agent.speed = 6;
         agent.acceleration = 10;

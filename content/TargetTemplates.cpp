@@ -5,6 +5,7 @@
 
 #include "content/LevelLayout.h"
 #include "content/models/BeachProps.h"
+#include "content/models/ModelKit.h"
 #include "content/models/TargetModels.h"
 #include "game/targets/BoatHandler.h"
 #include "game/targets/BulletScript.h"
@@ -45,6 +46,7 @@ GameObject* makeHunter(Engine& e) {
         .setTrigger(true);
     o.addComponent<engine::Animator>();
     buildHunterModel(e, o, nextVariant<HunterBehavior>(e));
+    modelkit::castShadow(o, 0.22f * H, 0.2f * H, 0.4f, 4.f);
     auto& hunter = o.addComponent<HunterBehavior>();
     // Where the muzzle is when he aims; a node of its own, so where shots
     // start does not hang on how (or whether) the rig poses the arms.
@@ -83,6 +85,7 @@ GameObject* makeDiver(Engine& e) {
         .setTrigger(true);
     o.addComponent<engine::Animator>();
     buildDiverModel(e, o, nextVariant<ScubaDiver>(e));
+    modelkit::castShadow(o, 0.2f * H, 0.55f * H, 0.45f, 10.f);
     auto& diver = o.addComponent<ScubaDiver>();
     diver._rb = &body;
     o.addComponent<engine::MapMarker>().icon = "Diver";
@@ -109,6 +112,7 @@ GameObject* makeBoat(Engine& e, int kind) {
     auto& marker = o.addComponent<engine::MapMarker>();
     marker.icon = "Boat";
     buildBoatModel(e, o, kind);
+    modelkit::castShadow(o, W * 0.6f, L * 0.55f, 0.35f, 4.f);
     auto& boat = o.addComponent<BoatHandler>();
     boat.mg_WaterEffect = o.child("Wake");
     boat.mg_SinkEffect = o.findDescendant("SinkSplash");

@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/BlobShadow.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace apex::modelkit {
@@ -70,6 +71,14 @@ float signedArea(const std::vector<glm::vec2>& p) {
 float cross2(glm::vec2 a, glm::vec2 b, glm::vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
 
 }  // namespace
+
+void castShadow(GameObject& object, float halfWidth, float halfLength, float strength, float fadeHeight) {
+    auto& s = object.addComponent<engine::BlobShadow>();
+    s.radius = halfWidth;
+    s.length = halfLength;
+    s.strength = strength;
+    s.fadeHeight = fadeHeight;
+}
 
 GameObject& addPivot(Engine& engine, GameObject& parent, std::string name, glm::vec3 position, glm::vec3 euler) {
     GameObject& o = engine.createObject(std::move(name), &parent);

@@ -36,6 +36,11 @@ inline engine::GameObject& addPart(engine::Engine& engine, engine::GameObject& p
     return addPart(engine, parent, std::move(name), mesh, glm::vec4(color, 1.f), position, eulerDegrees, scale);
 }
 
+// A soft shadow on the ground under the object (drawn where the quality has
+// shadows): half its width and half its length, in world units.
+void castShadow(engine::GameObject& object, float halfWidth, float halfLength, float strength = 0.45f,
+                float fadeHeight = 6.f);
+
 // Puts an object and all its descendants on a layer.
 void setLayerRecursive(engine::GameObject& object, int layer);
 

@@ -272,6 +272,7 @@ bool Renderer::Impl::init() {
         uploadPicture(rippleTexture, slope, true);
     }
 
+    makeBlobTexture();
     raster = std::make_unique<TextRaster>();
     return glGetError() == GL_NO_ERROR;
 }
@@ -293,6 +294,7 @@ Renderer::Impl::~Impl() {
         if (a) glDeleteVertexArrays(1, &a);
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     if (rippleTexture) glDeleteTextures(1, &rippleTexture);
+    if (blobTexture) glDeleteTextures(1, &blobTexture);
     dropSceneTarget();
 }
 
@@ -746,6 +748,8 @@ void Renderer::render() {
         ++stats_.drawCalls;
         glDepthMask(GL_TRUE);
     }
+
+    I.drawShadows(viewProj, seen, camPos, now);
 
     // ----- see-through objects, labels and particles, far to near
     glEnable(GL_BLEND);

@@ -29,6 +29,7 @@ class RigidBody;
 class Pictures;
 class TextLabel3D;
 struct MeshData;
+struct ViewVolume;
 
 struct StringHash {
     using is_transparent = void;
@@ -117,6 +118,10 @@ struct Renderer::Impl {
                     const glm::vec3& camUp);
     void drawParticles(const glm::mat4& viewProj, const glm::vec3& camRight, const glm::vec3& camUp);
     void collectSceneParts();
+    // Blob shadows under their casters, one batch (ShadowPass.cpp).
+    GLuint blobTexture = 0;
+    void makeBlobTexture();
+    void drawShadows(const glm::mat4& viewProj, const ViewVolume& seen, const glm::vec3& camPos, double now);
     // One line of text at a screen point (pixels, bottom-left origin), on the interface's batch.
     void overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color);
 
