@@ -19,6 +19,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/os/WallClock.h"
+#include "platform/services/games/GamesService.h"
 #include "platform/services/push/PushService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
@@ -77,6 +78,9 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     if (options.clock >= 0) clock.set(options.clock);
     else if (options.headless) clock.set(kDefaultClock);
     engine.addSystem<engine::push::PushService>(engine, clock);
+    auto& games = engine.addSystem<engine::games::GamesService>(engine, clock);
+    // A desktop player signs in under their login name; headless runs stay the same everywhere.
+    if (const char* user = std::getenv("USER"); user && *user && !options.headless) games.displayName = std::string(user).substr(0, 24);
     apex::installAdNetworks(engine, options.headless, options.seed);
     auto& audio = engine.addSystem<engine::AudioSystem>(engine);
     // Headless runs are silent; the sources still keep their state.

@@ -1,11 +1,19 @@
 #include "content/EngagementServices.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "content/MenuKit.h"
+#include "content/models/Icons.h"
+#include "game/engagement/GameServicesScreens.h"
 #include "game/engagement/NotificationBanner.h"
 #include "game/engagement/NotificationController.h"
+#include "game/engagement/PlayServicesController.h"
 #include "game/remote/XMLReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/games/GamesService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -77,6 +85,140 @@ void buildBanner(engine::Engine& e, engine::GameObject& canvas) {
     panel.setActive(false);
 }
 
+// ----- game services
+
+// The levels whose completion unlocks achievement i, in either mode.
+const std::vector<int> kAchievementLevels{1, 2, 3, 5, 7, 9, 10, 12, 14, 15};
+
+void defineGameServices(engine::games::GamesService& s) {
+    const char* names[] = {"First Bite",   "Beach Panic",  "Hungry Hunter", "Boat Breaker",   "Deep Diver",
+                           "Reef Raider",  "Shore Terror", "Sea Menace",    "Apex Predator", "Ruler of the Tide"};
+    std::vector<engine::games::AchievementInfo> list;
+    for (std::size_t i = 0; i < PlayServicesController::kAchievementIdentifiers.size(); ++i)
+        list.push_back({PlayServicesController::kAchievementIdentifiers[i], names[i],
+                        "Complete level " + std::to_string(kAchievementLevels[i]) + " in any mode"});
+    s.define(list, {{PlayServicesController::kLeaderboardIdentifier, "Coin Balance"}});
+}
+
+// A full-screen shade that takes every touch, and the slide-in panel on it
+// with its title and Back button.
+engine::GameObject& screenPanel(MenuKit& k, engine::GameObject& canvas, const std::string& name, glm::vec2 size,
+                                const std::string& title, const std::string& back, const std::function<void()>& close,
+                                engine::GameObject*& panelOut) {
+    engine::GameObject& page = k.panel(name, canvas, ui::kCentre, {0, 0}, {4000, 4000}, {0.01f, 0.03f, 0.07f, 0.78f}).gameObject();
+    engine::GameObject& rim = k.panel(name + "_Panel", page, ui::kCentre, {0, 0}, size + glm::vec2(4, 4), ui::kRim).gameObject();
+    k.panel(name + "_Face", rim, ui::kCentre, {0, 0}, size, ui::kNavySolid).raycastTarget = false;
+    k.panel(name + "_Band", rim, ui::kCentre, {0, size.y / 2 - 10}, {size.x, 20}, ui::kGold).raycastTarget = false;
+    k.label(name + "_Title", rim, {0, size.y / 2 - 58}, {size.x - 360, 60}, title, 48, ui::kWhite, true);
+    k.button(back, rim, ui::kCentre, {-size.x / 2 + 110, size.y / 2 - 58}, {170, 70}, "Back", ui::kBlue, close, 30, 0.f, false);
+    panelOut = &rim;
+    return page;
+}
+
+void buildAchievementsScreen(MenuKit& k, engine::GameObject& canvas, GameServicesScreens& screens,
+                             const std::function<void()>& close) {
+    engine::GameObject* panel = nullptr;
+    const glm::vec2 size{1200, 650};
+    engine::GameObject& page = screenPanel(k, canvas, "AchievementsScreen", size, "ACHIEVEMENTS", "Btn_AchBack", close, panel);
+    screens.Text_AchCount = &k.label("Text_AchCount", *panel, {size.x / 2 - 150, size.y / 2 - 58}, {260, 40}, "", 26, ui::kGold, true);
+    for (int i = 0; i < 10; ++i) {
+        const glm::vec2 at{i % 2 == 0 ? -295.f : 295.f, 170.f - static_cast<float>(i / 2) * 104.f};
+        const std::string n = "Ach_" + std::to_string(i + 1);
+        GameServicesScreens::AchievementRow row;
+        engine::Image& face = k.panel(n, *panel, ui::kCentre, at, {570, 94}, ui::kNavy);
+        face.raycastTarget = false;
+        row.face = &face;
+        auto& icon = k.panel(n + "_Icon", face.gameObject(), ui::kCentre, {-238, 0}, {70, 70}, ui::kWhite);
+        icon.raycastTarget = false;
+        icon.preserveAspect = true;
+        row.icon = &icon;
+        auto line = [&](const char* part, float y, int font, bool bold) {
+            engine::Text& t = k.label(n + part, face.gameObject(), {40, y}, {470, font + 8.f}, "", font, ui::kWhite, bold);
+            t.alignment = engine::TextAnchor::MiddleLeft;
+            return &t;
+        };
+        row.name = line("_Name", 24, 28, true);
+        row.desc = line("_Desc", -4, 20, false);
+        row.when = line("_When", -28, 19, false);
+        screens.AchievementRows.push_back(row);
+    }
+    screens.AchievementsPage = &page;
+    screens.AchievementsPanel = panel;
+}
+
+void buildLeaderboardScreen(MenuKit& k, engine::GameObject& canvas, GameServicesScreens& screens,
+                            const std::function<void()>& close) {
+    engine::GameObject* panel = nullptr;
+    const glm::vec2 size{960, 650};
+    engine::GameObject& page = screenPanel(k, canvas, "LeaderboardScreen", size, "LEADERBOARD", "Btn_LBBack", close, panel);
+    screens.Text_BoardName = &k.label("Text_BoardName", *panel, {0, size.y / 2 - 108}, {600, 36}, "", 26, ui::kMuted);
+
+    // The player's own card, lit in gold.
+    engine::GameObject& card = k.panel("LB_PlayerRim", *panel, ui::kCentre, {0, 120}, {844, 134}, ui::kGold).gameObject();
+    engine::GameObject& cardFace = k.panel("LB_Player", card, ui::kCentre, {0, 0}, {836, 126}, {0.12f, 0.24f, 0.4f, 1}).gameObject();
+    auto& disc = k.panel("LB_PlayerDisc", cardFace, ui::kCentre, {-350, 0}, {88, 88}, ui::kGold);
+    disc.sprite = "ui_disc";
+    auto& person = k.panel("LB_PlayerIcon", disc.gameObject(), ui::kCentre, {0, 0}, {56, 56}, ui::kNavySolid);
+    person.sprite = "icon_person";
+    for (engine::Image* im : {&disc, &person}) im->raycastTarget = false;
+    auto left = [](engine::Text& t) {
+        t.alignment = engine::TextAnchor::MiddleLeft;
+        return &t;
+    };
+    left(k.label("LB_You", cardFace, {-95, 34}, {330, 30}, "YOU", 22, ui::kGold, true));
+    screens.Text_PlayerName = left(k.label("Text_PlayerName", cardFace, {-95, 0}, {330, 44}, "", 34, ui::kWhite, true));
+    screens.Text_BestWhen = left(k.label("Text_BestWhen", cardFace, {45, -38}, {610, 28}, "", 19, ui::kMuted));
+    k.label("LB_BestCaption", cardFace, {280, 34}, {260, 30}, "BEST SCORE", 22, ui::kGold, true);
+    auto& coin = k.panel("LB_Coin", cardFace, ui::kCentre, {180, -2}, {44, 44}, ui::kWhite);
+    coin.sprite = "ui_coin";
+    coin.raycastTarget = false;
+    screens.Text_BestScore = &k.label("Text_BestScore", cardFace, {300, -2}, {200, 54}, "", 44, ui::kGold, true);
+
+    k.label("LB_Recent", *panel, {-300, 20}, {300, 34}, "Latest scores", 26, ui::kMuted, true).alignment =
+        engine::TextAnchor::MiddleLeft;
+    screens.Text_NoScores = &k.label("Text_NoScores", *panel, {0, -110}, {800, 80},
+                                     "No scores yet. Complete a level to post your coin balance.", 26, ui::kMuted);
+    for (int i = 0; i < 5; ++i) {
+        const std::string n = "LB_Score_" + std::to_string(i + 1);
+        engine::Image& face = k.panel(n, *panel, ui::kCentre, {0, -30.f - i * 58.f}, {800, 50}, ui::kNavy);
+        face.raycastTarget = false;
+        GameServicesScreens::ScoreRow row;
+        row.root = &face.gameObject();
+        row.face = &face;
+        row.score = left(k.label(n + "_Value", face.gameObject(), {-190, 0}, {380, 40}, "", 28, ui::kWhite, true));
+        row.tag = &k.label(n + "_Tag", face.gameObject(), {-40, 0}, {100, 32}, "", 22, ui::kGold, true);
+        engine::Text& when = k.label(n + "_When", face.gameObject(), {190, 0}, {380, 36}, "", 22, ui::kMuted);
+        when.alignment = engine::TextAnchor::MiddleRight;
+        row.when = &when;
+        screens.ScoreRows.push_back(row);
+    }
+    screens.LeaderboardPage = &page;
+    screens.LeaderboardPanel = panel;
+}
+
+void buildGameServices(engine::Engine& e, engine::GameObject& root, engine::GameObject& canvas) {
+    auto& services = root.addComponent<PlayServicesController>();
+    services.UnlockAchievementsInLvls = kAchievementLevels;
+    if (engine::games::GamesService* s = engine::games::GamesService::of(e)) defineGameServices(*s);
+    addInterfaceIcons(e);
+    MenuKit k(e);
+    engine::GameObject& holder = k.node("GameServicesScreens", canvas, ui::kCentre, {0, 0}, {10, 10}).gameObject();
+    auto& screens = holder.addComponent<GameServicesScreens>();
+    screens.UnlockedFace = {0.12f, 0.26f, 0.43f, 1};
+    screens.LockedFace = {0.04f, 0.08f, 0.14f, 0.92f};
+    screens.UnlockedText = ui::kWhite;
+    screens.UnlockedTime = ui::kGold;
+    screens.LockedText = ui::kMuted;
+    screens.BestRowFace = {0.34f, 0.27f, 0.08f, 1};
+    screens.RowFace = {0.09f, 0.18f, 0.3f, 1};
+    engine::Ref<GameServicesScreens> ref = &screens;
+    auto close = [ref] {
+        if (GameServicesScreens* s = ref.get()) s->Close();
+    };
+    buildAchievementsScreen(k, holder, screens, close);
+    buildLeaderboardScreen(k, holder, screens, close);
+}
+
 }  // namespace
 
 void buildEngagement(engine::Engine& e, engine::GameObject& root, engine::GameObject& canvas) {
@@ -93,6 +235,7 @@ void buildEngagement(engine::Engine& e, engine::GameObject& root, engine::GameOb
         if (NotificationController* n = NotificationController::instance) n->initBeaconLocally();
     };
     root.addComponent<LocalPushStart>();
+    buildGameServices(e, root, canvas);  // under the banner
     buildBanner(e, canvas);
 }
 

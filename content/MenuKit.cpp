@@ -246,6 +246,22 @@ Canvas2D lock() {
     return c;
 }
 
+// A gold cup on a stand: an unlocked achievement.
+Canvas2D trophy() {
+    Canvas2D c(64, 64);
+    const glm::vec4 dark{0.72f, 0.48f, 0.05f, 1}, gold{1.f, 0.78f, 0.24f, 1}, light{1.f, 0.9f, 0.55f, 1};
+    // Handles: rings half hidden behind the cup.
+    for (float cx : {16.f, 48.f}) c.shape(dark, [cx](float x, float y) { return std::fabs(circle(x, y, cx, 20, 8)) - 3.f; });
+    c.shape(dark, [](float x, float y) { return box(x, y, 26, 36, 38, 48, 2); });  // stem
+    c.shape(dark, [](float x, float y) { return box(x, y, 16, 48, 48, 58, 3); });  // foot
+    c.shape(gold, [](float x, float y) { return box(x, y, 18, 49, 46, 56, 2); });
+    // The cup: a bowl, flat on top.
+    c.shape(dark, [](float x, float y) { return std::max(circle(x, y, 32, 14, 21), 6.f - y); });
+    c.shape(gold, [](float x, float y) { return std::max(circle(x, y, 32, 14, 18), 8.f - y); });
+    c.shape(light, [](float x, float y) { return std::max(circle(x, y, 26, 16, 6), 10.f - y); });
+    return c;
+}
+
 // The things of a level to paint: where they are and what they look like.
 struct Mark {
     glm::vec3 at;
@@ -410,6 +426,7 @@ void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels) {
     if (!pictures->find("ui_coin")) {
         put(*pictures, "ui_coin", coin());
         put(*pictures, "ui_lock", lock());
+        put(*pictures, "ui_trophy", trophy());
         put(*pictures, kLockedLevelPicture, lockedView());
     }
     // The level pictures come with the levels, once.

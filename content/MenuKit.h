@@ -84,7 +84,7 @@ private:
 
 class LevelCatalog;
 
-// Pictures the menus draw, made once per drawn run: "ui_coin", "ui_lock" and,
+// Pictures the menus draw, made once per drawn run: "ui_coin", "ui_lock", "ui_trophy" and,
 // given the levels, the level pictures (see levelPicture) painted from their layouts.
 void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels = nullptr);
 // The picture of level n of a play type, and of a level still locked.

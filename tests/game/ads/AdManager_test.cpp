@@ -176,8 +176,8 @@ TEST_F(Orchestrator, LevelCompleteSubmitsOnlyARealScoreAndSchedulesTheRatePopUpO
         void ShowLeaderBoards() override {}
         void ShowAchievements() override {}
     } services;
-    apex::GameServices::instance = &services;
     launch();
+    apex::GameServices::instance = &services;  // in place of the framework's own
     mgr().RatingPopInLevels = {3};
     mgr().RunActions(PageType::LC, 2, 0);
     mgr().RunActions(PageType::LC, 3, 450);

@@ -10,32 +10,12 @@
 #include "content/Game.h"
 #include "game/menus/MenuHandler.h"
 #include "platform/services/ads/AdPage.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/MenuGame.h"
 
 namespace {
 
-class AdsInTheGame : public ::testing::Test {
+class AdsInTheGame : public testing_support::MenuGame {
 protected:
-    testing_support::GameHarness game{1, /*debugKeys=*/true};
-    engine::log::Capture log;
-
-    void SetUp() override {
-        apex::MenuHandler::menuAdshowd = false;
-        game.store().setString("IsGotWelcomeGift", "true");
-        game.engine().loadSceneNow(apex::firstSceneName(game.engine()));
-        run("wait 8.5");
-        ASSERT_EQ(game.engine().sceneName(), "0_Menu");
-    }
-    void TearDown() override { apex::MenuHandler::menuAdshowd = false; }
-    void run(const std::string& script) {
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            std::string error;
-            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
-        }
-    }
-    nlohmann::json state() { return nlohmann::json::parse(game.driver().stateJson()); }
-    int coins() { return game.store().getInt("TotalCoinsA"); }
     // A timer-attack level 1 run out of time: the revive offer is up.
     void reviveOffer() {
         apex::StaticVariables::m_GameMode = apex::e_GameMode::TimerAttack;
@@ -70,9 +50,7 @@ TEST_F(AdsInTheGame, AReviveVideoClosedEarlyLeadsToTheFailedPage) {
 }
 
 TEST_F(AdsInTheGame, LevelCompleteShowsAnInterstitialAndDoubleCoinsPaysOnce) {
-    run("store set-int SelectedLevelA 1\nscene GamePlay_Surface\nframes 1\nclick Btn_Help\nwait 1");
-    for (int i = 0; i < 7; ++i) run("touch #Character\nframes 2");
-    ASSERT_EQ(state()["GameManager"]["m_GameState"], "LC");
+    completeLevelOne();
     run("ads player human\nwait 3.5");  // the page opens after 2 s and pays a second later
     auto s = state();
     EXPECT_EQ(s["AdNetworks"]["page"], "Interstitial");

@@ -1,6 +1,6 @@
 #pragma once
 // The engagement services on their own: a save, the calendar clock (set), the
-// local push service and one object holding the reward callbacks and the
+// local push service, the local game services and one object holding the reward callbacks and the
 // component under test. relaunch() starts a new run on the same save.
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/os/WallClock.h"
+#include "platform/services/games/GamesService.h"
 #include "platform/services/push/PushService.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/tween/Tweener.h"
@@ -50,6 +51,7 @@ protected:
         auto& clock = e_->addSystem<engine::WallClock>(*e_);
         clock.set(at);
         e_->addSystem<engine::push::PushService>(*e_, clock);
+        e_->addSystem<engine::games::GamesService>(*e_, clock);
         root_ = &e_->createObject("Services");
         root_->addComponent<apex::CallbacksController>();
     }
@@ -62,6 +64,7 @@ protected:
     engine::KeyValueStore& store() { return *store_; }
     engine::push::PushService& push() { return *engine::push::PushService::of(*e_); }
     engine::WallClock& clock() { return *engine::WallClock::of(*e_); }
+    engine::games::GamesService& games() { return *engine::games::GamesService::of(*e_); }
     int coins() { return apex::StaticVariables::mi_TotalCoins; }
 
     engine::log::Capture log;

@@ -1,0 +1,167 @@
+#include "game/engagement/GameServicesScreens.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/StateWriter.h"
+#include "platform/core/Transform.h"
+#include "platform/services/games/GamesService.h"
+#include "platform/tween/Tweener.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace apex {
+
+using engine::games::Screen;
+
+GameServicesScreens* GameServicesScreens::instance = nullptr;
+
+namespace {
+
+// 12450 -> "12,450": big numbers read at a glance.
+std::string grouped(long long v) {
+    std::string digits = std::to_string(v < 0 ? -v : v), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return v < 0 ? "-" + out : out;
+}
+
+void setText(const engine::Ref<engine::Text>& t, const std::string& s, const glm::vec4* color = nullptr) {
+    if (engine::Text* text = t.get()) {
+        text->text = s;
+        if (color) text->color = *color;
+    }
+}
+
+}  // namespace
+
+void GameServicesScreens::onCreate() {
+    instance = this;
+    FrameworkPages::GameServicesScreen = this;
+    if (engine::games::GamesService* s = service()) {
+        engine::Ref<GameServicesScreens> self = this;
+        s->presenter = [self](Screen screen) {
+            if (GameServicesScreens* g = self.get()) g->Present(screen);
+        };
+    }
+    for (const engine::ObjectRef& p : {AchievementsPage, LeaderboardPage})
+        if (engine::GameObject* o = p.get()) o->setActive(false);
+}
+
+void GameServicesScreens::onRemoved() {
+    if (instance == this) instance = nullptr;
+    if (FrameworkPages::GameServicesScreen == this) FrameworkPages::GameServicesScreen = nullptr;
+    if (engine::games::GamesService* s = service()) s->presenter = nullptr;
+}
+
+engine::games::GamesService* GameServicesScreens::service() const { return engine::games::GamesService::of(engine()); }
+
+bool GameServicesScreens::IsShowing() const {
+    for (const engine::ObjectRef& p : {AchievementsPage, LeaderboardPage})
+        if (engine::GameObject* o = p.get(); o && o->activeSelf()) return true;
+    return false;
+}
+
+void GameServicesScreens::Close() {
+    if (engine::games::GamesService* s = service()) s->closeUI();
+}
+
+void GameServicesScreens::Present(Screen s) {
+    if (engine::GameObject* a = AchievementsPage.get()) a->setActive(s == Screen::Achievements);
+    if (engine::GameObject* l = LeaderboardPage.get()) l->setActive(s == Screen::Leaderboard);
+    if (s == Screen::Achievements) {
+        fillAchievements();
+        slideIn(AchievementsPanel.get());
+    } else if (s == Screen::Leaderboard) {
+        fillLeaderboard();
+        slideIn(LeaderboardPanel.get());
+    }
+}
+
+void GameServicesScreens::slideIn(engine::GameObject* panel) {
+    if (!panel) return;
+    engine::Tweener* tw = engine::Tweener::of(engine());
+    if (!tw) return;
+    panel->transform().setLocalPosition({0, 1000, 0});
+    engine::TweenArgs a;
+    a.duration = 0.4f;
+    a.ease = engine::Ease::spring;
+    a.local = true;
+    a.unscaled = true;  // never held by a paused clock
+    tw->moveTo(*panel, glm::vec3(0.f), a);
+}
+
+std::string GameServicesScreens::whenText(std::int64_t epoch) {
+    const std::time_t t = static_cast<std::time_t>(epoch);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%d %b %Y \xc2\xb7 %H:%M UTC", &tm);
+    return buf;
+}
+
+void GameServicesScreens::fillAchievements() {
+    engine::games::GamesService* s = service();
+    if (!s) return;
+    const auto list = s->achievements();
+    const auto unlocked = std::count_if(list.begin(), list.end(), [](const auto& a) { return a.unlocked; });
+    setText(Text_AchCount, std::to_string(unlocked) + " of " + std::to_string(list.size()) + " unlocked");
+    for (std::size_t i = 0; i < AchievementRows.size(); ++i) {
+        AchievementRow& row = AchievementRows[i];
+        const bool has = i < list.size();
+        for (const engine::Ref<engine::Image>& img : {row.face, row.icon})
+            if (engine::Image* im = img.get()) im->gameObject().setActive(has);
+        if (!has) continue;
+        const auto& a = list[i];
+        if (engine::Image* face = row.face.get()) face->color = a.unlocked ? UnlockedFace : LockedFace;
+        if (engine::Image* icon = row.icon.get()) {
+            icon->sprite = a.unlocked ? UnlockedIcon : LockedIcon;
+            icon->color = a.unlocked ? glm::vec4(1.f) : glm::vec4(1.f, 1.f, 1.f, 0.55f);
+        }
+        setText(row.name, a.info.name, a.unlocked ? &UnlockedText : &LockedText);
+        setText(row.desc, a.info.description, &LockedText);
+        setText(row.when, a.unlocked ? "Unlocked " + whenText(a.unlockedAt) : "Locked", a.unlocked ? &UnlockedTime : &LockedText);
+    }
+}
+
+void GameServicesScreens::fillLeaderboard() {
+    engine::games::GamesService* s = service();
+    if (!s) return;
+    const auto board = s->leaderboard(s->shownBoard());
+    if (!board) return;
+    setText(Text_BoardName, board->info.name);
+    setText(Text_PlayerName, s->localPlayer().displayName);
+    setText(Text_BestScore, board->best ? grouped(board->best->value) : "-");
+    setText(Text_BestWhen, board->best ? "Best on " + whenText(board->best->at) + "   \xc2\xb7   " +
+                                             std::to_string(board->history.size()) +
+                                             (board->history.size() == 1 ? " submission" : " submissions")
+                                       : "No score yet");
+    if (engine::Text* none = Text_NoScores.get()) none->gameObject().setActive(board->history.empty());
+    // The latest first; the best among them marked.
+    for (std::size_t i = 0; i < ScoreRows.size(); ++i) {
+        ScoreRow& row = ScoreRows[i];
+        const bool has = i < board->history.size();
+        if (engine::GameObject* r = row.root.get()) r->setActive(has);
+        if (!has) continue;
+        const engine::games::Score& sc = board->history[board->history.size() - 1 - i];
+        const bool best = board->best && sc.at == board->best->at && sc.value == board->best->value;
+        if (engine::Image* face = row.face.get()) face->color = best ? BestRowFace : RowFace;
+        setText(row.score, grouped(sc.value));
+        setText(row.when, whenText(sc.at));
+        setText(row.tag, best ? "BEST" : "");
+    }
+}
+
+void GameServicesScreens::writeState(engine::StateWriter& w) const {
+    const char* shown = "none";
+    if (engine::GameObject* a = AchievementsPage.get(); a && a->activeSelf()) shown = "achievements";
+    if (engine::GameObject* l = LeaderboardPage.get(); l && l->activeSelf()) shown = "leaderboard";
+    w.set("shown", shown);
+    if (engine::Text* t = Text_AchCount.get()) w.set("Text_AchCount", t->text);
+    if (engine::Text* t = Text_BestScore.get()) w.set("Text_BestScore", t->text);
+}
+
+}  // namespace apex
