@@ -48,8 +48,6 @@ struct FrameworkPages {
     static inline FrameworkPage* MenuAd = nullptr;
     static inline FrameworkPage* SocialBtns = nullptr;
     static inline FrameworkPage* LCMoreGames = nullptr;
-    // The game services' achievement and leaderboard screens; Back closes them.
-    static inline FrameworkPage* GameServicesScreen = nullptr;
 };
 
 }  // namespace apex

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/StateWriter.h"
 #include "platform/core/Transform.h"
 #include "platform/services/games/GamesService.h"
@@ -40,7 +41,6 @@ void setText(const engine::Ref<engine::Text>& t, const std::string& s, const glm
 
 void GameServicesScreens::onCreate() {
     instance = this;
-    FrameworkPages::GameServicesScreen = this;
     if (engine::games::GamesService* s = service()) {
         engine::Ref<GameServicesScreens> self = this;
         s->presenter = [self](Screen screen) {
@@ -53,8 +53,12 @@ void GameServicesScreens::onCreate() {
 
 void GameServicesScreens::onRemoved() {
     if (instance == this) instance = nullptr;
-    if (FrameworkPages::GameServicesScreen == this) FrameworkPages::GameServicesScreen = nullptr;
     if (engine::games::GamesService* s = service()) s->presenter = nullptr;
+    engine().input().releaseKeys(this);
+}
+
+void GameServicesScreens::onFrame() {
+    if (IsShowing() && engine().input().heldKeyDown(this, engine::Key::Back)) Close();
 }
 
 engine::games::GamesService* GameServicesScreens::service() const { return engine::games::GamesService::of(engine()); }
@@ -72,6 +76,8 @@ void GameServicesScreens::Close() {
 void GameServicesScreens::Present(Screen s) {
     if (engine::GameObject* a = AchievementsPage.get()) a->setActive(s == Screen::Achievements);
     if (engine::GameObject* l = LeaderboardPage.get()) l->setActive(s == Screen::Leaderboard);
+    if (s == Screen::None) engine().input().releaseKeys(this);
+    else engine().input().holdKeys(this);
     if (s == Screen::Achievements) {
         fillAchievements();
         slideIn(AchievementsPanel.get());

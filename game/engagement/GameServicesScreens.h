@@ -4,13 +4,13 @@
 // ones dimmed) and the leaderboard page (the player's best, highlighted, and
 // the latest submissions). The service says when a screen opens or closes;
 // the page's Back button and the Back key close it through the service.
+// While a screen is up it takes the keys, so the menu under it hears none.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/vec4.hpp>
 
-#include "game/ads/FrameworkServices.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 
@@ -25,7 +25,7 @@ enum class Screen;
 
 namespace apex {
 
-class GameServicesScreens : public engine::Component, public FrameworkPage {
+class GameServicesScreens : public engine::Component {
 public:
     static GameServicesScreens* instance;
 
@@ -53,15 +53,15 @@ public:
 
     // Drawn on opening; the service's presenter.
     void Present(engine::games::Screen s);
-    void Open() override {}
-    void Close() override;  // asks the service to close what is shown
-    bool IsShowing() const override;
+    void Close();  // asks the service to close what is shown
+    bool IsShowing() const;
 
     // "24 Dec 2026 · 02:10 UTC"
     static std::string whenText(std::int64_t epoch);
 
     void onCreate() override;
     void onRemoved() override;
+    void onFrame() override;
     const char* stateName() const override { return "GameServicesScreens"; }
     void writeState(engine::StateWriter& w) const override;
 

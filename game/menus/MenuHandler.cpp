@@ -1,6 +1,5 @@
 #include "game/menus/MenuHandler.h"
 
-#include "game/ads/FrameworkServices.h"
 #include "game/core/Collaborators.h"
 #include "game/core/ObjectRefs.h"
 #include "game/core/StaticVariables.h"
@@ -68,11 +67,6 @@ void MenuHandler::onFrame() {
 // Escape and the phone's Back key step back one page; from the main page they
 // ask before leaving.
 void MenuHandler::Back() {
-    // A game-services screen over the menu goes first.
-    if (FrameworkPage* screen = FrameworkPages::GameServicesScreen; screen && screen->IsShowing()) {
-        screen->Close();
-        return;
-    }
     if (levelSelectionShown()) OnBtnClick("Btn_LSBack");
     else if (shownPage_ == kSettingsPage) OnBtnClick("Btn_SetBack");
     else if (shownPage_ == kModePage || shownPage_ == kLeavePage) OnBtnClick("Btn_MenuBack");
