@@ -35,6 +35,7 @@ struct GameLevel {
         store = engine::KeyValueStore::open(dir.path(), &error);
         store->setInt("HelpDone", 1);
         store->setInt("HelpDoneU", 1);
+        store->setString("IsGotWelcomeGift", "true");  // play, not the first-run gift page
         store->setInt("SelectedLevelA", level);
         e = std::make_unique<engine::Engine>();
         e->setStore(store.get());

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <btBulletDynamicsCommon.h>
@@ -197,6 +199,14 @@ void BM_LevelFrameRawLoop(benchmark::State& state, Played p) {
         benchmark::Counter(static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate);
 }
 
+// CPU time of every thread of the process so far.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3);
+}
+
 // Drawn at the window's default 1280x720 off screen; every frame is finished
 // before the next, so the time is the frame's, not the time to queue it.
 void drawnFrames(benchmark::State& state, const Played& p, const char* gl) {
@@ -207,15 +217,21 @@ void drawnFrames(benchmark::State& state, const Played& p, const char* gl) {
     }
     auto* renderer = level.e->system<engine::Renderer>();
     glFinish();  // the set-up frames are done before timing starts
+    const double cpuStart = processCpuMs();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         level.e->runFrame(1.f / 60);
         glFinish();
     }
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = processCpuMs() - cpuStart;
     state.counters["draw calls"] = renderer->stats().drawCalls;
     state.counters["texture uploads"] = renderer->stats().textureUploads;
-    state.counters["wall ms/frame"] = wall / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    const auto frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["wall ms/frame"] = wall / frames;
+    // The driver rasterises on threads of its own: their time counts too
+    // (steadier than wall time on a loaded machine).
+    state.counters["cpu ms/frame"] = cpu / frames;
 }
 
 std::string simulated(const Played& p) { return "BM_LevelFrameSimulated/" + labelOf(p) + "/real_time"; }

@@ -66,7 +66,8 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
         v.sounding = false;
         return;
     }
-    const float* s = clip->samples.data();
+    const std::int16_t* pcm = clip->pcm.data();
+    auto s = [pcm](int i) { return static_cast<float>(pcm[i]) * Clip::kStep; };
     const bool stereo = clip->channels == 2;
     const bool loop = v.want.loop;
     const double pitch = std::clamp(static_cast<double>(v.want.pitch), 0.01, 8.0);
@@ -93,10 +94,10 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
         const float frac = static_cast<float>(pos - i0);
         float l, r;
         if (stereo) {
-            l = s[2 * i0] + frac * (s[2 * i1] - s[2 * i0]);
-            r = s[2 * i0 + 1] + frac * (s[2 * i1 + 1] - s[2 * i0 + 1]);
+            l = s(2 * i0) + frac * (s(2 * i1) - s(2 * i0));
+            r = s(2 * i0 + 1) + frac * (s(2 * i1 + 1) - s(2 * i0 + 1));
         } else {
-            l = r = s[i0] + frac * (s[i1] - s[i0]);
+            l = r = s(i0) + frac * (s(i1) - s(i0));
         }
         out[2 * f] += l * gain;
         out[2 * f + 1] += r * gain;

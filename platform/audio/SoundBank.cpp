@@ -22,13 +22,20 @@ namespace {
 void make(const synth::Recipe& recipe, Clip& clip) {
     clip.name = recipe.info.name;
     clip.channels = recipe.info.channels;
-    clip.samples = recipe.render();
+    std::vector<float> samples = recipe.render();
     // The length is promised before synthesis; hold the samples to it.
-    clip.samples.resize(static_cast<std::size_t>(recipe.info.frames()) * static_cast<std::size_t>(clip.channels), 0.f);
-    for (float& s : clip.samples) s = std::clamp(s, -1.f, 1.f);
+    samples.resize(static_cast<std::size_t>(recipe.info.frames()) * static_cast<std::size_t>(clip.channels), 0.f);
+    clip.setSamples(samples);
 }
 
+std::int16_t toPcm(float s) { return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.f, 1.f) * 32767.f)); }
+
 }  // namespace
+
+void Clip::setSamples(const std::vector<float>& samples) {
+    pcm.resize(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), toPcm);
+}
 
 SoundBank::SoundBank() {
     for (std::size_t i = 0; i < synth::recipes().size(); ++i) slots_.push_back(std::make_unique<Slot>());
@@ -125,7 +132,7 @@ bool writeWav(const Clip& clip, const std::string& path) {
         return false;
     }
     const auto channels = static_cast<std::uint16_t>(clip.channels);
-    const auto dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+    const auto dataBytes = static_cast<std::uint32_t>(clip.pcm.size() * 2);
     std::fwrite("RIFF", 1, 4, f);
     put32(f, 36 + dataBytes);
     std::fwrite("WAVEfmt ", 1, 8, f);
@@ -138,10 +145,7 @@ bool writeWav(const Clip& clip, const std::string& path) {
     put16(f, 16);
     std::fwrite("data", 1, 4, f);
     put32(f, dataBytes);
-    for (float s : clip.samples) {
-        long v = std::lround(std::clamp(s, -1.f, 1.f) * 32767.f);
-        put16(f, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
-    }
+    for (std::int16_t s : clip.pcm) put16(f, static_cast<std::uint16_t>(s));
     bool ok = std::ferror(f) == 0;
     ok = std::fclose(f) == 0 && ok;
     if (!ok) log::error("Cannot write the sound file \"" + path + "\"");

@@ -8,6 +8,8 @@
 // all of them on a worker thread (synthesizeInBackground) while the game
 // starts. A clip's samples never change once made.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,12 +21,18 @@ namespace engine {
 // Every clip and the mixer run at this rate; the device converts if it must.
 inline constexpr int kAudioRate = 48000;
 
-// Samples of one sound: interleaved floats within [-1, 1], mono or stereo.
+// Samples of one sound, interleaved, mono or stereo: kept as 16-bit PCM
+// (half the memory of floats), read as floats within [-1, 1].
 struct Clip {
     std::string name;
     int channels = 1;
-    std::vector<float> samples;
-    int frames() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+    std::vector<std::int16_t> pcm;
+    static constexpr float kStep = 1.f / 32767.f;  // one 16-bit step
+    float sample(std::size_t i) const { return static_cast<float>(pcm[i]) * kStep; }
+    std::size_t sampleCount() const { return pcm.size(); }
+    // Stores floats (clamped to [-1, 1]) rounded to the nearest step.
+    void setSamples(const std::vector<float>& samples);
+    int frames() const { return channels > 0 ? static_cast<int>(pcm.size()) / channels : 0; }
     float seconds() const { return static_cast<float>(frames()) / kAudioRate; }
 };
 

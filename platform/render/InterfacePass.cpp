@@ -213,6 +213,10 @@ struct InterfaceWalk {
         const GameObject& o = g.gameObject();
         const glm::vec4 mul = g.tint * glm::vec4(1, 1, 1, CanvasGroup::groupAlpha(o));
         if (mul.a <= 0.f) return;
+        // A see-through quad (a fade at rest, a hidden dot) still costs every
+        // pixel it covers on a software rasteriser: leave it out.
+        if (std::none_of(I.uiVertices.begin(), I.uiVertices.end(), [](const UiVertex& v) { return v.color.a > 0.f; }))
+            return;
         const float scale = linearScale(layout.toScreen);
         const Rect& r = layout.rect;
         GLuint tex = 0;

@@ -209,7 +209,7 @@ bool Renderer::Impl::init() {
     };
     samplers(meshProgram, {{"uTex", kUnitMain}, {"uCaustics", kUnitCaustics}});
     samplers(skyProgram, {{"uNoise", kUnitNoise}});
-    samplers(waterProgram, {{"uRipples", kUnitRipples}, {"uCaustics", kUnitCaustics}});
+    samplers(waterProgram, {{"uRipples", kUnitRipples}});
     samplers(flatProgram, {{"uTex", kUnitMain}});
     meshHasTex = meshProgram.uniform("uHasTex");
     waterWaveA = waterProgram.uniform("uWaveA");

@@ -178,13 +178,15 @@ void main() {
 }
 
 std::string waterVertex() {
-    return std::string(kFrame) + kWaves + R"(
+    return std::string(kFrame) + kCommon + kWaves + R"(
 layout(location = 0) in vec2 aGrid;  // -0.5 .. 0.5, denser toward the middle
 uniform vec3 uOrigin;    // centre x, level, centre z
 uniform float uSize;
 uniform float uResolution;
 out vec3 vWorld;
 out vec2 vSlope;  // the waves' slope, worked out per vertex (the waves are long next to the grid's cells)
+out float vFog;
+out float vDetail;
 void main() {
     vec2 xz = uOrigin.xz + aGrid * uSize;
     // Grid spacing here: the warp 2u|u| spreads cells by 4|u| / resolution.
@@ -207,14 +209,17 @@ void main() {
         slope += uWaveA[i].xy * (uWaveA[i].w * uWaveA[i].z * cos(wavePhase(i, xz)) * fade);
     }
     vSlope = slope;
+    // Fog and the ripples' strength change slowly across the dense grid:
+    // worked out here, they cost nothing per pixel.
+    vFog = fogVisibility(dist);
+    vDetail = 6.0 * clamp(1.0 - dist / 300.0, 0.1, 1.0);
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
 }
 
 std::string waterFragment() {
-    return std::string(kFrame) + kCommon + kWaves + R"(
-uniform sampler2D uCaustics;
+    return std::string(kFrame) + R"(
 uniform vec3 uShallow;
 uniform vec3 uDeep;
 uniform vec3 uCeiling;
@@ -222,51 +227,67 @@ uniform float uOpacity;
 uniform vec3 uOrigin;
 in vec3 vWorld;
 in vec2 vSlope;
+in float vFog;
+in float vDetail;
 out vec4 frag;
 uniform sampler2D uRipples;  // rg: slope of the noise, b: the noise
-float ripple(vec2 uv) { return texture(uRipples, uv).b; }
+// The sea fills most of the screen, so its pixels are kept lean for a
+// software rasteriser: whole powers by multiplication, one branch of the
+// sky's gradient (reflections always look up), fog from the vertices.
+float pow5(float x) { float x2 = x * x; return x2 * x2 * x; }
+vec3 skyAbove(float h) {
+    vec3 c = mix(uSkyHorizon.rgb, uSkyTop.rgb, sqrt(h));
+    if (int(uFogColor.w + 0.5) != 0) c = mix(c, uFogColor.rgb, uFogParams.w > 0.5 ? exp(-h * 3.0) : exp(-h * 9.0) * 0.85);
+    return c;
+}
 void main() {
     float t = uCamPos.w;
     vec3 toCam = uCamPos.xyz - vWorld;
-    float dist = length(toCam);
-    vec3 v = toCam / max(dist, 0.0001);
-    float dx = vSlope.x, dz = vSlope.y;
+    vec3 v = normalize(toCam);
     // Small ripples on top, from two drifting layers of a slope texture.
     vec2 uv1 = vWorld.xz * 0.045 + vec2(t * 0.012, t * 0.008);
     vec2 uv2 = vWorld.xz * 0.11 - vec2(t * 0.010, -t * 0.014);
-    vec2 g = (texture(uRipples, uv1).rg - 0.5) * 0.25 + (texture(uRipples, uv2).rg - 0.5) * 0.175;
-    float detail = 6.0 * clamp(1.0 - dist / 300.0, 0.1, 1.0);
-    vec3 n = normalize(vec3(-dx - g.x * detail, 1.0, -dz - g.y * detail));
+    vec4 t1 = texture(uRipples, uv1), t2 = texture(uRipples, uv2);
+    vec2 g = (t1.rg - 0.5) * 0.25 + (t2.rg - 0.5) * 0.175;
+    vec3 n = normalize(vec3(-vSlope.x - g.x * vDetail, 1.0, -vSlope.y - g.y * vDetail));
     vec3 l = -uSunDir.xyz;
     if (uWater.w < 0.5) {
         float ndv = max(dot(n, v), 0.0);
-        float fres = 0.02 + 0.98 * pow(1.0 - ndv, 5.0);
+        float fres = 0.02 + 0.98 * pow5(1.0 - ndv);
         vec3 r = reflect(-v, n);
         r.y = abs(r.y);
-        vec3 refl = skyGradient(r);
-        vec3 body = mix(uDeep, uShallow, pow(ndv, 1.6));
+        vec3 refl = skyAbove(clamp(r.y, 0.0, 1.0));
+        vec3 body = mix(uDeep, uShallow, ndv * sqrt(ndv));
         body *= uAmbient.rgb * 1.1 + uSunColor.rgb * (0.35 + 0.4 * max(dot(n, l), 0.0));
         // Light through the backs of the waves.
         body += uShallow * 0.3 * clamp(dot(-v, l), 0.0, 1.0) * clamp((vWorld.y - uOrigin.y) * 2.0 + 0.3, 0.0, 1.0);
         vec3 col = mix(body, refl, clamp(fres * 0.9, 0.0, 1.0));
+        // Sun glints: small and soft, not hard white blocks (s^260 and s^48 by squaring).
         float s = max(dot(r, l), 0.0);
-        // Sun glints: small and soft, not hard white blocks.
-        col += uSunColor.rgb * (pow(s, 260.0) * 2.2 + pow(s, 48.0) * 0.22);
-        float vis = fogVisibility(dist);
+        float s4 = s * s; s4 *= s4;
+        float s16 = s4 * s4; s16 *= s16;
+        float s48 = s16 * s16 * s16;
+        float s256 = s16 * s16; s256 *= s256; s256 *= s256;
+        col += uSunColor.rgb * (s256 * s4 * 2.2 + s48 * 0.22);
+        float vis = clamp(vFog, 0.0, 1.0);
         float a = mix(1.0, mix(uOpacity, 1.0, fres), vis);
         frag = vec4(mix(uFogColor.rgb, col, vis), a);
     } else {
         // From below: a bright window straight up, mirrored deep water at a
-        // slant, both rippling with the surface.
+        // slant, both rippling with the surface (the noise of the same two layers).
         float up = -v.y;
         float window = smoothstep(0.5, 0.9, dot(-v, n));
-        float rip = ripple(uv1 * 1.6) * 0.6 + ripple(uv2 * 1.3) * 0.4;
-        float glitter = pow(clamp((rip - 0.45) * 2.2, 0.0, 1.0), 2.0);
+        float rip = t1.b * 0.6 + t2.b * 0.4;
+        float glitter = clamp((rip - 0.45) * 2.2, 0.0, 1.0);
+        glitter *= glitter;
         vec3 col = mix(uFogColor.rgb * 1.4, uCeiling, window);
         col *= 0.75 + 0.5 * rip;
         col += uCeiling * glitter * (0.25 + 0.5 * window);
-        col += uSunColor.rgb * pow(max(dot(-v, l), 0.0), 20.0) * 0.9 * max(up, 0.0);
-        frag = vec4(applyFog(col, dist), mix(1.0, 0.92, window));
+        float sv = max(dot(-v, l), 0.0);
+        float s4 = sv * sv; s4 *= s4;
+        float s16 = s4 * s4; s16 *= s16;
+        col += uSunColor.rgb * s16 * s4 * 0.9 * max(up, 0.0);
+        frag = vec4(mix(uFogColor.rgb, col, clamp(vFog, 0.0, 1.0)), mix(1.0, 0.92, window));
     }
 }
 )";

@@ -181,13 +181,17 @@ TEST(AudioDevice, SoundStopsInTheBackgroundAndPicksUpWhereItWas) {
     for (int i = 0; i < 8; ++i) e.runFrame(0.25f);
     EXPECT_FLOAT_EQ(sea.time(), before);
     EXPECT_TRUE(sea.isPlaying());
-    if (device) EXPECT_FALSE(audio.deviceRunning());
+    if (device) {
+        EXPECT_FALSE(audio.deviceRunning());
+    }
 
     e.setApplicationPaused(false);
     e.runFrame(0.25f);
     EXPECT_FALSE(audio.suspended());
     EXPECT_NEAR(sea.time(), before + 0.25f, 1e-4f);
-    if (device) EXPECT_TRUE(audio.deviceRunning());
+    if (device) {
+        EXPECT_TRUE(audio.deviceRunning());
+    }
     EXPECT_TRUE(capture.contains("Sound: paused in the background"));
     EXPECT_TRUE(capture.contains("Sound: resumed"));
 }

@@ -11,11 +11,16 @@ using namespace engine;
 
 namespace {
 
+// Clips hold 16-bit samples: mixed values match within one step of 16 bits.
+constexpr float kTol = Clip::kStep;
+
 Clip constant(int channels, std::vector<float> frame, int frames) {
     Clip c;
     c.name = "constant";
     c.channels = channels;
-    for (int i = 0; i < frames; ++i) c.samples.insert(c.samples.end(), frame.begin(), frame.end());
+    std::vector<float> samples;
+    for (int i = 0; i < frames; ++i) samples.insert(samples.end(), frame.begin(), frame.end());
+    c.setSamples(samples);
     return c;
 }
 
@@ -23,7 +28,9 @@ Clip constant(int channels, std::vector<float> frame, int frames) {
 Clip ramp(int frames, float step = 0.001f) {
     Clip c;
     c.name = "ramp";
-    for (int i = 0; i < frames; ++i) c.samples.push_back(step * static_cast<float>(i));
+    std::vector<float> samples;
+    for (int i = 0; i < frames; ++i) samples.push_back(step * static_cast<float>(i));
+    c.setSamples(samples);
     return c;
 }
 
@@ -71,8 +78,8 @@ TEST(Mixer, VoicesAddAndGainsScale) {
         render(m, 64);  // the master glides over one buffer
         std::vector<float> out = render(m, 64);
         for (int f = 0; f < 64; ++f) {
-            ASSERT_NEAR(out[2 * f], c.left, 1e-6f) << "frame " << f;
-            ASSERT_NEAR(out[2 * f + 1], c.right, 1e-6f) << "frame " << f;
+            ASSERT_NEAR(out[2 * f], c.left, kTol) << "frame " << f;
+            ASSERT_NEAR(out[2 * f + 1], c.right, kTol) << "frame " << f;
         }
     }
 }
@@ -86,7 +93,7 @@ TEST(Mixer, ClipEndsLoopsPitchAndRestarts) {
         cmds[0] = voice(r);
         m.submit(cmds, 1.f);
         std::vector<float> out = render(m, 150);
-        for (int f = 0; f < 150; ++f) ASSERT_NEAR(out[2 * f], f < 100 ? 0.001f * static_cast<float>(f) : 0.f, 1e-6f);
+        for (int f = 0; f < 150; ++f) ASSERT_NEAR(out[2 * f], f < 100 ? 0.001f * static_cast<float>(f) : 0.f, kTol);
         out = render(m, 16);  // and stays ended, however long the command says playing
         for (float s : out) ASSERT_EQ(s, 0.f);
     }
@@ -97,7 +104,7 @@ TEST(Mixer, ClipEndsLoopsPitchAndRestarts) {
         cmds[0] = voice(r, 1.f, true);
         m.submit(cmds, 1.f);
         std::vector<float> out = render(m, 250);
-        for (int f = 0; f < 250; ++f) ASSERT_NEAR(out[2 * f], 0.001f * static_cast<float>(f % 100), 1e-6f);
+        for (int f = 0; f < 250; ++f) ASSERT_NEAR(out[2 * f], 0.001f * static_cast<float>(f % 100), kTol);
     }
     {
         SCOPED_TRACE("pitch 2 reads every other frame, 0.5 interpolates");
@@ -108,7 +115,7 @@ TEST(Mixer, ClipEndsLoopsPitchAndRestarts) {
             cmds[0].pitch = pitch;
             m.submit(cmds, 1.f);
             std::vector<float> out = render(m, 40);
-            for (int f = 0; f < 40; ++f) ASSERT_NEAR(out[2 * f], 0.001f * pitch * static_cast<float>(f), 1e-6f);
+            for (int f = 0; f < 40; ++f) ASSERT_NEAR(out[2 * f], 0.001f * pitch * static_cast<float>(f), kTol);
         }
     }
     {
@@ -118,9 +125,9 @@ TEST(Mixer, ClipEndsLoopsPitchAndRestarts) {
         Mixer::Commands cmds{};
         cmds[0] = voice(longer);
         m.submit(cmds, 1.f);
-        EXPECT_EQ(render(m, 30)[2], 0.0005f);  // full gain at once
+        EXPECT_NEAR(render(m, 30)[2], 0.0005f, kTol);  // full gain at once
         m.submit(cmds, 1.f);
-        EXPECT_NEAR(render(m, 1)[0], 0.0005f * 30, 1e-6f);  // the same generation goes on
+        EXPECT_NEAR(render(m, 1)[0], 0.0005f * 30, kTol);  // the same generation goes on
         cmds[0].generation = 2;
         cmds[0].startFrame = 500;
         m.submit(cmds, 1.f);
@@ -128,7 +135,7 @@ TEST(Mixer, ClipEndsLoopsPitchAndRestarts) {
         EXPECT_LT(out[0], 0.01f);
         for (int f = 1; f < 300; ++f) ASSERT_GT(out[2 * f], out[2 * (f - 1)]);
         for (int f = Mixer::kRampFrames; f < 300; ++f)
-            ASSERT_NEAR(out[2 * f], 0.0005f * static_cast<float>(500 + f), 1e-6f);
+            ASSERT_NEAR(out[2 * f], 0.0005f * static_cast<float>(500 + f), kTol);
     }
 }
 
@@ -146,7 +153,7 @@ TEST(Mixer, StopsAndGainChangesRampInsteadOfCutting) {
     std::vector<float> out = render(m, 512);
     EXPECT_LT(out[0], 0.5f);
     EXPECT_GT(out[0], 0.49f);  // a small first step
-    EXPECT_NEAR(out[2 * (Mixer::kRampFrames / 2 + 10)], 0.25f, 1e-6f);  // half-way down by then
+    EXPECT_NEAR(out[2 * (Mixer::kRampFrames / 2 + 10)], 0.25f, kTol);  // half-way down by then
 
     cmds[0].playing = false;
     m.submit(cmds, 1.f);

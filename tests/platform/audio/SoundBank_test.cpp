@@ -33,8 +33,8 @@ protected:
 SoundBank* SoundBankClips::bank = nullptr;
 
 float channelSample(const Clip& c, int frame, int channel) {
-    return c.samples[static_cast<std::size_t>(frame) * static_cast<std::size_t>(c.channels) +
-                     static_cast<std::size_t>(channel)];
+    return c.sample(static_cast<std::size_t>(frame) * static_cast<std::size_t>(c.channels) +
+                    static_cast<std::size_t>(channel));
 }
 
 }  // namespace
@@ -83,12 +83,12 @@ TEST_F(SoundBankClips, EveryClipIsAudibleAndWithinRange) {
         EXPECT_EQ(c->frames(), info.frames());
         EXPECT_NEAR(c->seconds(), info.seconds, 1e-4);
         double peak = 0, energy = 0;
-        for (float s : c->samples) {
-            ASSERT_TRUE(std::isfinite(s));
+        for (std::size_t i = 0; i < c->sampleCount(); ++i) {
+            const float s = c->sample(i);
             peak = std::max(peak, static_cast<double>(std::fabs(s)));
             energy += static_cast<double>(s) * s;
         }
-        double rms = std::sqrt(energy / static_cast<double>(c->samples.size()));
+        double rms = std::sqrt(energy / static_cast<double>(c->sampleCount()));
         EXPECT_LT(peak, 0.95);  // headroom: nothing was clipped
         EXPECT_GT(peak, 0.3);
         EXPECT_GT(rms, 0.03) << "too quiet";  // about -30 dBFS
@@ -128,7 +128,7 @@ TEST(SoundBank, MakesClipsOnDemandOnceAndTheSameEveryTime) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(a.ready(click), first);
     EXPECT_EQ(a.clip(click), first);  // made once
-    EXPECT_EQ(b.clip("click")->samples, first->samples);  // deterministic
+    EXPECT_EQ(b.clip("click")->pcm, first->pcm);  // deterministic
     EXPECT_EQ(a.ready(SoundBank::indexOf("swim")), nullptr);  // nothing else was made
 
     log::Capture capture;
@@ -163,7 +163,7 @@ TEST(SoundBank, WavFileHoldsTheClip) {
     ASSERT_TRUE(writeWav(*c, path));
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(bytes.size(), 44u + c->samples.size() * 2);
+    ASSERT_EQ(bytes.size(), 44u + c->pcm.size() * 2);
     auto u16 = [&](std::size_t at) { return static_cast<unsigned>(bytes[at] | bytes[at + 1] << 8); };
     auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
     EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
@@ -172,15 +172,25 @@ TEST(SoundBank, WavFileHoldsTheClip) {
     EXPECT_EQ(u16(22), static_cast<unsigned>(c->channels));
     EXPECT_EQ(u32(24), static_cast<unsigned>(kAudioRate));
     EXPECT_EQ(u16(34), 16u);
-    EXPECT_EQ(u32(40), c->samples.size() * 2);
-    // The loudest sample comes back within one step of 16 bits.
-    auto loudest = std::max_element(c->samples.begin(), c->samples.end(),
-                                    [](float x, float y) { return std::fabs(x) < std::fabs(y); });
-    const std::size_t at = 44 + 2 * static_cast<std::size_t>(loudest - c->samples.begin());
+    EXPECT_EQ(u32(40), c->pcm.size() * 2);
+    // The loudest sample is stored as it is held.
+    auto loudest = std::max_element(c->pcm.begin(), c->pcm.end(),
+                                    [](std::int16_t x, std::int16_t y) { return std::abs(x) < std::abs(y); });
+    const std::size_t at = 44 + 2 * static_cast<std::size_t>(loudest - c->pcm.begin());
     const auto stored = static_cast<std::int16_t>(u16(at));
-    EXPECT_NEAR(stored / 32767.f, *loudest, 1.f / 32767.f);
+    EXPECT_EQ(stored, *loudest);
+    EXPECT_GT(std::abs(stored), 1000);
 
     log::Capture capture;
     EXPECT_FALSE(writeWav(*c, dir.str() + "/no/such/folder/x.wav"));
     EXPECT_EQ(capture.count("[error] Cannot write the sound file"), 1);
+}
+
+TEST(SoundBank, ClipsHoldSixteenBitSamplesClampedAndRounded) {
+    Clip c;
+    c.setSamples({1.5f, -2.f, 0.5f, 0.4f / 32767.f, -0.6f / 32767.f});
+    const std::vector<std::int16_t> want = {32767, -32767, 16384, 0, -1};
+    EXPECT_EQ(c.pcm, want);
+    EXPECT_EQ(c.sample(0), 1.f);
+    EXPECT_NEAR(c.sample(2), 0.5f, Clip::kStep);
 }
