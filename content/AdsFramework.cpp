@@ -9,7 +9,6 @@
 #include "game/ads/AdController.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/CallbacksController.h"
-#include "game/engagement/WelcomeGiftPage.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/Renderer.h"
@@ -255,27 +254,6 @@ void buildCoinsPopUp(engine::Engine& e, GameObject& canvas) {
     popup.CloseBtn = &close;
 }
 
-void buildWelcomeGift(engine::Engine& e, GameObject& canvas) {
-    GameObject& page = box(e, "WelcomeGiftPage", canvas, {0, 0}, {4000, 4000}, kShade).gameObject();
-    auto& gift = page.addComponent<WelcomeGiftPage>();
-    engine::Ref<WelcomeGiftPage> ref = &gift;
-    GameObject& panel = box(e, "WelcomeGift_PopUp", page, {0, 0}, {600, 420}, kPanel).gameObject();
-    box(e, "WelcomeGift_Rim", panel, {0, 198}, {600, 24}, kGold).raycastTarget = false;
-    label(e, "WelcomeGift_Title", panel, {0, 140}, {560, 60}, "WELCOME GIFT", 44).bold = true;
-    auto& coin = box(e, "WelcomeGift_Coin", panel, {0, 40}, {110, 110}, kWhite);
-    coin.sprite = "ui_coin";
-    coin.raycastTarget = false;
-    auto& desc = label(e, "WelcomeGift_Desc", panel, {0, -50}, {560, 50}, "", 28);
-    AdManager* m = AdManager::instance;
-    desc.text = "Here are " + std::to_string(m ? m->WelcomeGiftReward : 500) + " coins to start your hunt!";
-    GameObject& claim = button(e, "Btn_Claim", panel, {0, -140}, {300, 84}, "CLAIM", kGreen, [ref] {
-        if (WelcomeGiftPage* g = ref.get()) g->claimBtnClick();
-    });
-    gift.PopUp = &panel;
-    gift.ClaimBtn = &claim;
-    gift.Desc = &desc.gameObject();
-}
-
 // A spinning ring of dots and a line of text while the first scene waits.
 class LoadingSpinner : public engine::Component {
 public:
@@ -339,7 +317,6 @@ GameObject& createAdsFramework(engine::Engine& e) {
     GameObject& canvasObj = e.createObject("AdsCanvas", &root);
     canvasObj.addComponent<engine::Canvas>().sortOrder = 20000;  // over the game's pages, under an ad
     buildLoading(e, canvasObj, manager);
-    buildWelcomeGift(e, canvasObj);
     buildCoinsPopUp(e, canvasObj);
     buildEngagement(e, root, canvasObj);
     return root;

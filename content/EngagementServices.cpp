@@ -4,15 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "content/EngagementPages.h"
 #include "content/MenuKit.h"
 #include "content/models/Icons.h"
 #include "game/engagement/GameServicesScreens.h"
 #include "game/engagement/NotificationBanner.h"
+#include "game/engagement/RatePage.h"
+#include "game/engagement/SharePage.h"
+#include "game/engagement/WelcomeGiftPage.h"
 #include "game/engagement/NotificationController.h"
 #include "game/engagement/PlayServicesController.h"
 #include "game/remote/XMLReader.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/StateWriter.h"
 #include "platform/services/games/GamesService.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -76,9 +81,9 @@ void buildBanner(engine::Engine& e, engine::GameObject& canvas) {
     k.button("Btn_NotificationOpen", face, ui::kCentre, {330, 0}, {150, 72}, "OPEN", ui::kGreen, [ref] {
         if (NotificationBanner* b = ref.get()) b->OpenClick();
     }, 28, 0.f, false);
-    k.button("Btn_NotificationClose", face, ui::kCentre, {436, 44}, {44, 44}, "X", ui::kRed, [ref] {
+    k.closeButton("Btn_NotificationClose", face, ui::kCentre, {434, 42}, 44, [ref] {
         if (NotificationBanner* b = ref.get()) b->DismissClick();
-    }, 22, 0.f, false);
+    });
     banner.Panel = &panel;
     banner.Title = &title;
     banner.Body = &body;
@@ -219,6 +224,15 @@ void buildGameServices(engine::Engine& e, engine::GameObject& root, engine::Game
     buildLeaderboardScreen(k, holder, screens, close);
 }
 
+// A page listed by `dump state` whether it shows or not: its stored keys matter either way.
+template <class Page>
+void listState(engine::Engine& e, const char* name) {
+    e.registerGlobalState(name, [](engine::StateWriter& w) {
+        if (Page* p = Page::instance) p->writeState(w);
+        else w.set("present", false);
+    });
+}
+
 }  // namespace
 
 void buildEngagement(engine::Engine& e, engine::GameObject& root, engine::GameObject& canvas) {
@@ -236,6 +250,11 @@ void buildEngagement(engine::Engine& e, engine::GameObject& root, engine::GameOb
     };
     root.addComponent<LocalPushStart>();
     buildGameServices(e, root, canvas);  // under the banner
+    MenuKit k(e);
+    buildEngagementPopUps(k, canvas);
+    listState<WelcomeGiftPage>(e, "WelcomeGiftPage");
+    listState<RatePage>(e, "RatePage");
+    listState<SharePage>(e, "SharePage");
     buildBanner(e, canvas);
 }
 

@@ -12,6 +12,7 @@
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/PageAnimHandler.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Button.h"
@@ -86,6 +87,17 @@ engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject&
     const bool light = color.r + color.g + color.b > 1.9f;
     if (!caption.empty()) label(name + "_Text", o, {0, 2}, size - glm::vec2(16, 0), caption, fontSize, light ? ui::kInk : ui::kWhite, true);
     return o;
+}
+
+engine::GameObject& MenuKit::closeButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                                         float size, std::function<void()> onClick) {
+    engine::GameObject& b = button(name, parent, anchor, pos, {size, size}, "", ui::kRed, std::move(onClick), 24, 0.f, false);
+    for (float angle : {45.f, -45.f}) {
+        auto& bar = panel(name + "_Cross", b, ui::kCentre, {0, 2}, {size * 0.56f, size * 0.12f}, ui::kWhite);
+        bar.raycastTarget = false;
+        bar.gameObject().transform().setLocalEulerAngles({0, 0, angle});
+    }
+    return b;
 }
 
 engine::GameObject& MenuKit::coinBadge(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, bool everyFrame) {
@@ -262,6 +274,95 @@ Canvas2D trophy() {
     return c;
 }
 
+// Negative inside a polygon, by the distance to its nearest edge.
+float polygon(float x, float y, const std::vector<glm::vec2>& p) {
+    float d = 1e9f;
+    bool inside = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        const glm::vec2 a = p[j], e = p[i] - p[j], w{x - a.x, y - a.y};
+        const float t = std::clamp((w.x * e.x + w.y * e.y) / (e.x * e.x + e.y * e.y), 0.f, 1.f);
+        d = std::min(d, std::hypot(w.x - e.x * t, w.y - e.y * t));
+        if ((p[j].y > y) != (p[i].y > y) && x < a.x + (y - a.y) * e.x / e.y) inside = !inside;
+    }
+    return inside ? -d : d;
+}
+
+// Negative within r of the segment ab.
+float capsule(float x, float y, glm::vec2 a, glm::vec2 b, float r) {
+    const glm::vec2 e = b - a, w{x - a.x, y - a.y};
+    const float t = std::clamp((w.x * e.x + w.y * e.y) / (e.x * e.x + e.y * e.y), 0.f, 1.f);
+    return std::hypot(w.x - e.x * t, w.y - e.y * t) - r;
+}
+
+std::vector<glm::vec2> starPoints(float cx, float cy, float outer, float inner) {
+    std::vector<glm::vec2> p;
+    for (int i = 0; i < 10; ++i) {
+        const float a = -1.5707963f + static_cast<float>(i) * 0.6283185f;
+        const float r = i % 2 ? inner : outer;
+        p.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+    }
+    return p;
+}
+
+// A reward star: gold with a darker lip and a highlight; empty, a dark socket.
+Canvas2D star(bool filled) {
+    Canvas2D c(96, 96);
+    const auto lip = starPoints(48, 53, 44, 20), face = starPoints(48, 50, 44, 20);
+    if (filled) {
+        c.shape({0.72f, 0.48f, 0.05f, 1}, [&](float x, float y) { return polygon(x, y, lip); });
+        c.shape({1.f, 0.78f, 0.24f, 1}, [&](float x, float y) { return polygon(x, y, face); });
+        const auto inner = starPoints(48, 50, 26, 12);
+        c.shape({1.f, 0.88f, 0.45f, 1}, [&](float x, float y) { return polygon(x, y, inner); });
+        c.shape({1.f, 1.f, 1.f, 0.85f}, [](float x, float y) { return circle(x, y, 38, 34, 5); });
+    } else {
+        c.shape({0.02f, 0.05f, 0.1f, 0.85f}, [&](float x, float y) { return polygon(x, y, face); });
+        c.shape({0.45f, 0.58f, 0.75f, 1}, [&](float x, float y) { return std::fabs(polygon(x, y, face)) - 1.8f; });
+    }
+    return c;
+}
+
+// The follow services' marks and the share mark, white on their colours.
+Canvas2D socialMark(int service) {
+    Canvas2D c(64, 64);
+    const glm::vec4 white{1, 1, 1, 1};
+    switch (service) {
+        case 0:  // Facebook: a thumb up
+            c.shape({0.23f, 0.35f, 0.6f, 1}, [](float x, float y) { return box(x, y, 4, 4, 60, 60, 12); });
+            c.shape(white, [](float x, float y) { return box(x, y, 12, 30, 20, 52, 2); });
+            c.shape(white, [](float x, float y) { return box(x, y, 23, 28, 50, 52, 6); });
+            c.shape(white, [](float x, float y) { return capsule(x, y, {28, 30}, {34, 12}, 5); });
+            break;
+        case 1:  // YouTube: a play button
+            c.shape({0.9f, 0.16f, 0.14f, 1}, [](float x, float y) { return box(x, y, 4, 12, 60, 52, 13); });
+            c.shape(white, [](float x, float y) { return polygon(x, y, {{25, 21}, {44, 32}, {25, 43}}); });
+            break;
+        case 2:  // Twitter: a speech bubble
+            c.shape({0.11f, 0.63f, 0.95f, 1}, [](float x, float y) { return circle(x, y, 32, 32, 28); });
+            c.shape(white, [](float x, float y) { return box(x, y, 14, 18, 50, 40, 9); });
+            c.shape(white, [](float x, float y) { return polygon(x, y, {{20, 38}, {30, 38}, {18, 49}}); });
+            break;
+        case 3:  // Instagram: a camera
+            c.paint([](float u, float v) { return mix({0.51f, 0.2f, 0.71f, 1}, {0.99f, 0.6f, 0.2f, 1}, (u + v) * 0.5f); });
+            for (int y = 0; y < c.h; ++y)  // rounded corners: clear what is outside
+                for (int x = 0; x < c.w; ++x)
+                    if (box(x + 0.5f, y + 0.5f, 4, 4, 60, 60, 14) > 0.5f) {
+                        float* px = &c.px[static_cast<std::size_t>((y * c.w + x) * 4)];
+                        px[3] = 0;
+                    }
+            c.shape(white, [](float x, float y) { return std::fabs(box(x, y, 14, 14, 50, 50, 10)) - 2.5f; });
+            c.shape(white, [](float x, float y) { return std::fabs(circle(x, y, 32, 32, 8.5f)) - 2.5f; });
+            c.shape(white, [](float x, float y) { return circle(x, y, 43, 21, 2.5f); });
+            break;
+        default:  // sharing: three linked dots
+            c.shape(white, [](float x, float y) { return capsule(x, y, {18, 32}, {45, 16}, 2.5f); });
+            c.shape(white, [](float x, float y) { return capsule(x, y, {18, 32}, {45, 48}, 2.5f); });
+            for (glm::vec2 d : {glm::vec2{18, 32}, glm::vec2{45, 16}, glm::vec2{45, 48}})
+                c.shape(white, [d](float x, float y) { return circle(x, y, d.x, d.y, 8); });
+            break;
+    }
+    return c;
+}
+
 // The things of a level to paint: where they are and what they look like.
 struct Mark {
     glm::vec3 at;
@@ -428,6 +529,10 @@ void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels) {
         put(*pictures, "ui_lock", lock());
         put(*pictures, "ui_trophy", trophy());
         put(*pictures, kLockedLevelPicture, lockedView());
+        put(*pictures, "ui_star", star(true));
+        put(*pictures, "ui_star_empty", star(false));
+        const char* marks[] = {"ui_social_fb", "ui_social_yt", "ui_social_tw", "ui_social_ig", "ui_share"};
+        for (int i = 0; i < 5; ++i) put(*pictures, marks[i], socialMark(i));
     }
     // The level pictures come with the levels, once.
     if (!levels || pictures->find(levelPicture(1, false))) return;

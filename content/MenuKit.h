@@ -59,6 +59,9 @@ public:
     engine::GameObject& button(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                                const std::string& caption, glm::vec4 color, std::function<void()> onClick, int fontSize = 32,
                                float delay = 0.f, bool growIn = true);
+    // A square red close button with a drawn cross (no glyph).
+    engine::GameObject& closeButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, float size,
+                                    std::function<void()> onClick);
     // The coin balance with its icon, kept current: written when it changes,
     // or every frame (everyFrame).
     engine::GameObject& coinBadge(engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, bool everyFrame = false);
@@ -84,7 +87,9 @@ private:
 
 class LevelCatalog;
 
-// Pictures the menus draw, made once per drawn run: "ui_coin", "ui_lock", "ui_trophy" and,
+// Pictures the menus draw, made once per drawn run: "ui_coin", "ui_lock", "ui_trophy",
+// "ui_star" / "ui_star_empty", the follow services' marks "ui_social_fb",
+// "_yt", "_tw", "_ig", the share mark "ui_share" and,
 // given the levels, the level pictures (see levelPicture) painted from their layouts.
 void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels = nullptr);
 // The picture of level n of a play type, and of a level still locked.

@@ -5,6 +5,7 @@
 #include "content/AdsFramework.h"
 #include "content/CreatureTemplates.h"
 #include "content/LevelLayout.h"
+#include "content/EngagementPages.h"
 #include "content/MenuKit.h"
 #include "content/RemotePages.h"
 #include "content/models/SharkModel.h"
@@ -247,6 +248,8 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
     }
     k.button("Btn_MenuBack", modes, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid, click("Btn_MenuBack"), 30);
     k.coinBadge(modes, ui::kTopRight, {-150, -60});
+
+    addMenuEngagement(k, main, settings);
 
     menu.mg_UIObjs = {&main, &settings, &leave, &modes};
     for (GameObject* p : {&main, &settings, &leave, &modes}) p->transform().setLocalScale({0, 0, 0});

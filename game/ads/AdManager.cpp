@@ -1,6 +1,9 @@
 #include "game/ads/AdManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 
 #include "game/ads/AdController.h"
 #include "game/ads/CallbacksController.h"
@@ -30,6 +33,35 @@ AdController* controller() {
     AdController* c = AdController::instance;
     if (!c) engine::log::error("---- No ad networks in this run");
     return c;
+}
+
+// Coins promised for after a wait, kept in the save until they are paid, so
+// a quit during the wait does not lose them: paid at the next launch.
+constexpr const char* kPendingRewards = "pending_rewards";
+
+std::string bookReward(engine::KeyValueStore& store, int coins, RewardDescType desc) {
+    const auto rows = store.rows(kPendingRewards);
+    const long long next = rows.empty() ? 1 : std::strtoll(rows.back().key.c_str(), nullptr, 10) + 1;
+    char key[24];
+    std::snprintf(key, sizeof key, "%012lld", next);
+    store.putRow(kPendingRewards, key, std::to_string(coins) + " " + std::to_string(static_cast<int>(desc)));
+    return key;
+}
+
+// A link's query value: everything but unreserved characters percent-encoded.
+std::string queryValue(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -101,6 +133,40 @@ void AdManager::onFirstFrame() {
     }
     gameObject().setName("AdManager");
     SetInitialAdIndex();
+    PayLeftoverRewards();
+}
+
+void AdManager::PayLeftoverRewards() {
+    engine::KeyValueStore* store = engine().store();
+    if (!store) return;
+    for (const auto& row : store->rows(kPendingRewards)) {
+        int coins = 0, desc = -1;
+        char extra = 0;
+        if (std::sscanf(row.body.c_str(), "%d %d %c", &coins, &desc, &extra) != 2 || coins < 1 || desc < 0 ||
+            desc > static_cast<int>(RewardDescType::Other)) {
+            engine::log::error("---- A promised reward that does not read is dropped: '" + row.body + "'");
+            store->removeRow(kPendingRewards, row.key);
+            continue;
+        }
+        engine::log::info("---- Coins promised in the last run: " + std::to_string(coins));
+        payBooked(row.key, coins, static_cast<RewardDescType>(desc));
+    }
+}
+
+void AdManager::payBooked(const std::string& key, int coins, RewardDescType desc) {
+    CallbacksController* cc = CallbacksController::instance;
+    if (!cc) {
+        engine::log::error("---- No reward callbacks in this run: the coins wait for the next launch");
+        return;
+    }
+    engine::KeyValueStore* store = engine().store();
+    auto pay = [&] {
+        const bool ok = key.empty() || !store || store->removeRow(kPendingRewards, key);
+        cc->AddCoins(coins, desc, RewardType::Coins);
+        return ok;
+    };
+    if (store) store->writeTogether(pay);
+    else pay();
 }
 
 void AdManager::setLoading(bool on) {
@@ -296,7 +362,10 @@ void AdManager::ShowRatePopUp() {
     else engine::log::error("---- No rate page in this run");
 }
 
-void AdManager::ShowSharePopUp() {}
+void AdManager::ShowSharePopUp() {
+    if (FrameworkPage* share = FrameworkPages::Share) share->Open();
+    else engine::log::error("---- No share page in this run");
+}
 
 void AdManager::SubmitScore(int score) {
     if (GameServices* gs = GameServices::instance) gs->SubmitScoreToLB(score);
@@ -387,7 +456,7 @@ void AdManager::VideoNotShown() {
 void AdManager::FacebookShare(int rewardCoins) {
     if (NativeBridge* b = NativeBridge::instance) b->FBShare(ShareUrl);
     else if (engine::LinkOpener* opener = engine::LinkOpener::of(engine()))
-        opener->open("https://www.facebook.com/sharer/sharer.php?u=" + ShareUrl);
+        opener->open("https://www.facebook.com/sharer/sharer.php?u=" + queryValue(ShareUrl));
     if (rewardCoins >= 1) startSequence(AddCoinsWithDelay(2, rewardCoins, RewardDescType::Sharing));
 }
 
@@ -399,8 +468,19 @@ void AdManager::ShareIT() {
 void AdManager::socialAction(const std::string& url, const std::string& key, int rewardCoins) {
     if (engine::LinkOpener* opener = engine::LinkOpener::of(engine())) opener->open(url);
     else engine::log::info("---- Link: " + url);
-    if (engine::KeyValueStore* store = engine().store()) store->setString(key, "true");
-    if (rewardCoins >= 1) startSequence(AddCoinsWithDelay(2, rewardCoins, RewardDescType::Sharing));
+    engine::KeyValueStore* store = engine().store();
+    // One service pays once; its mark and the promised coins are saved together.
+    const bool usedBefore = store && store->getString(key, "false") == "true";
+    auto act = [&] {
+        const bool ok = !store || store->setString(key, "true");
+        if (rewardCoins >= 1) {
+            if (usedBefore) engine::log::info("---- " + key + " before: no coins this time");
+            else startSequence(AddCoinsWithDelay(2, rewardCoins, RewardDescType::Sharing));
+        }
+        return ok;
+    };
+    if (store) store->writeTogether(act);
+    else act();
 }
 
 void AdManager::FBLike(int rewardCoins) { socialAction(FacebookPageUrl, "FacebookUsed", rewardCoins); }
@@ -409,8 +489,11 @@ void AdManager::TwitterFollow(int rewardCoins) { socialAction(TwitterProfileUrl,
 void AdManager::InstagramFollow(int rewardCoins) { socialAction(InstagramProfileUrl, "InstagramUsed", rewardCoins); }
 
 engine::Sequence AdManager::AddCoinsWithDelay(float waitTime, int coins, RewardDescType TypeofDesc) {
+    // Runs up to the wait when started: the booking joins the caller's save.
+    engine::KeyValueStore* store = engine().store();
+    const std::string booked = store ? bookReward(*store, coins, TypeofDesc) : std::string();
     co_await engine::WaitSeconds{waitTime};
-    if (CallbacksController* cc = CallbacksController::instance) cc->AddCoins(coins, TypeofDesc, RewardType::Coins);
+    payBooked(booked, coins, TypeofDesc);
 }
 
 // ----- forwarding
@@ -452,6 +535,8 @@ void AdManager::GoToPush() {
 
 void AdManager::writeState(engine::StateWriter& w) const {
     w.set("SessionCount", SessionCount);
+    if (engine::KeyValueStore* store = engine().store())
+        w.set("pendingRewards", static_cast<int>(store->rows(kPendingRewards).size()));
     w.set("IsMenuLoaded", IsMenuLoaded);
     w.set("IsMenuAdOpened", IsMenuAdOpened);
     w.set("AdInPages", std::vector<int>(AdInPages.begin(), AdInPages.end()));

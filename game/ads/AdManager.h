@@ -29,7 +29,7 @@ public:
     std::string AllCommonUrl = "/ads2018/allcomman.xml";
     std::vector<int> RatingPopInLevels;
     std::vector<int> SharingPopInLevels;
-    std::string ShareUrl = "https://play.google.com/store/apps/details?id=com.apextide.sharkhunt";
+    std::string ShareUrl = "https://play.google.com/store/apps/details?id=com.quillforge.apextide";
     bool IsMenuAdOpened = false;
     float PopUpDelayTime = 1;
     int SessionCount = 0;
@@ -118,6 +118,8 @@ public:
     void TwitterFollow(int rewardCoins);
     void InstagramFollow(int rewardCoins);
     engine::Sequence AddCoinsWithDelay(float waitTime, int coins, RewardDescType TypeofDesc);
+    // Pays what AddCoinsWithDelay promised in a run that ended during the wait.
+    void PayLeftoverRewards();
 
     // ----- forwarding
     void ShowLeaderBoards();
@@ -143,6 +145,7 @@ private:
     engine::Sequence OpenMenuSceneSteps(float waitTime, bool IsFromXml);
     void advance(const std::vector<int>& list, int& position, int& counter);
     void socialAction(const std::string& url, const std::string& key, int rewardCoins);
+    void payBooked(const std::string& key, int coins, RewardDescType desc);
     void setLoading(bool on);
     // A rotation list with a code other than 0..3, or only empty slots, is
     // replaced by the built-in [1, 2, 3].

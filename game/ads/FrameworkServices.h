@@ -45,6 +45,7 @@ public:
 struct FrameworkPages {
     static inline FrameworkPage* WelcomeGift = nullptr;
     static inline FrameworkPage* Rate = nullptr;
+    static inline FrameworkPage* Share = nullptr;
     static inline FrameworkPage* MenuAd = nullptr;
     static inline FrameworkPage* SocialBtns = nullptr;
     static inline FrameworkPage* LCMoreGames = nullptr;

@@ -2,12 +2,11 @@
 
 #include "game/ads/AdManager.h"
 #include "game/ads/CallbacksController.h"
+#include "game/engagement/PageParts.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
-#include "platform/core/Transform.h"
 #include "platform/store/KeyValueStore.h"
-#include "platform/tween/Tweener.h"
-#include "platform/ui/Button.h"
 
 namespace apex {
 
@@ -28,24 +27,28 @@ bool WelcomeGiftPage::IsShowing() const { return gameObject().activeInHierarchy(
 
 void WelcomeGiftPage::Open() {
     gameObject().setActive(true);
-    if (engine::GameObject* p = PopUp.get()) {
-        p->transform().setLocalPosition({0, 1000, 0});
-        engine::TweenArgs a;
-        a.duration = 0.4f;
-        a.ease = engine::Ease::spring;
-        a.local = true;
-        if (engine::Tweener* tw = engine::Tweener::of(engine())) tw->moveTo(*p, glm::vec3(0.f), a);
-        else p->transform().setLocalPosition({0, 0, 0});
-    }
+    SetInteractable(ClaimBtn.get(), true);
+    DropPopUpIn(engine(), PopUp.get());
 }
 
 void WelcomeGiftPage::claimBtnClick() {
-    AdManager* m = AdManager::instance;
-    if (CallbacksController* cc = CallbacksController::instance)
-        cc->AddCoins(m ? m->WelcomeGiftReward : 0, RewardDescType::WelcomeGift, RewardType::WelcomeGift);
-    if (engine::GameObject* b = ClaimBtn.get())
-        if (auto* button = b->getComponent<engine::Button>()) button->interactable = false;
-    if (engine::KeyValueStore* store = engine().store()) store->setString(AdManager::kIsGotWelcomeGift, "true");
+    if (!IsShowing() || !IsInteractable(ClaimBtn.get())) return;  // a second tap of one claim
+    SetInteractable(ClaimBtn.get(), false);
+    engine::KeyValueStore* store = engine().store();
+    if (StoredTrue(engine(), AdManager::kIsGotWelcomeGift)) {
+        engine::log::info("---- The welcome gift was claimed before: nothing paid");
+    } else {
+        // The coins and the claimed mark are saved together: a quit between
+        // them can neither lose the gift nor pay it again at the next launch.
+        auto claim = [&] {
+            AdManager* m = AdManager::instance;
+            if (CallbacksController* cc = CallbacksController::instance)
+                cc->AddCoins(m ? m->WelcomeGiftReward : 0, RewardDescType::WelcomeGift, RewardType::WelcomeGift);
+            return !store || store->setString(AdManager::kIsGotWelcomeGift, "true");
+        };
+        if (store) store->writeTogether(claim);
+        else claim();
+    }
     Close();
 }
 
@@ -54,6 +57,10 @@ void WelcomeGiftPage::Close() {
     if (AdManager* m = AdManager::instance) m->LoadFirstScene();
 }
 
-void WelcomeGiftPage::writeState(engine::StateWriter& w) const { w.set("shown", IsShowing()); }
+void WelcomeGiftPage::writeState(engine::StateWriter& w) const {
+    w.set("shown", IsShowing());
+    w.set("claimable", IsShowing() && IsInteractable(ClaimBtn.get()));
+    w.set("IsGotWelcomeGift", StoredText(engine(), AdManager::kIsGotWelcomeGift));
+}
 
 }  // namespace apex

@@ -24,7 +24,7 @@ public:
 
     void onCreate() override;
     void onRemoved() override;
-    const char* stateName() const override { return "WelcomeGiftPage"; }
+    // Listed by `dump state` shown or not (see content/EngagementServices).
     void writeState(engine::StateWriter& w) const override;
 };
 

@@ -1,0 +1,65 @@
+// The engagement pages in the whole game, through the driver by their button
+// names, as a player or a script reaches them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "content/Game.h"
+#include "game/menus/MenuHandler.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+class EngagementPagesInTheGame : public ::testing::Test {
+protected:
+    testing_support::GameHarness game;
+    engine::log::Capture log;
+    void run(const std::string& script) {
+        std::istringstream in(script);
+        for (std::string line; std::getline(in, line);) {
+            std::string error;
+            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
+        }
+    }
+    nlohmann::json state() { return nlohmann::json::parse(game.driver().stateJson()); }
+    void TearDown() override { apex::MenuHandler::menuAdshowd = false; }
+};
+
+TEST_F(EngagementPagesInTheGame, AFirstLaunchClaimsTheGiftThenRatesSharesAndFollowsFromTheMenu) {
+    apex::MenuHandler::menuAdshowd = false;
+    game.engine().loadSceneNow(apex::firstSceneName(game.engine()));
+    run("frames 2");
+    EXPECT_EQ(state()["WelcomeGiftPage"]["shown"], true);
+    EXPECT_EQ(state()["WelcomeGiftPage"]["IsGotWelcomeGift"], "(none)");
+    run("click Btn_Claim\nwait 8.5");
+    ASSERT_EQ(game.engine().sceneName(), "0_Menu");
+    EXPECT_EQ(state()["WelcomeGiftPage"]["shown"], false);
+    EXPECT_EQ(state()["WelcomeGiftPage"]["IsGotWelcomeGift"], "true");
+    EXPECT_EQ(state()["StaticVariables"]["mi_TotalCoins"], 500);
+
+    run("click Btn_Rate\nwait 0.5");
+    EXPECT_EQ(state()["RatePage"]["shown"], true);
+    run("click Btn_Star3");
+    EXPECT_EQ(state()["RatePage"]["starsLit"], 3);
+    EXPECT_EQ(state()["RatePage"]["thankYouButton"], true);
+    run("click Btn_RateClose");
+    EXPECT_EQ(state()["RatePage"]["shown"], false);
+    EXPECT_EQ(state()["RatePage"]["IsRated"], "(none)");  // closing is not rating
+
+    run("click Btn_Share\nwait 3.5\nclick Btn_ShareFB");
+    EXPECT_EQ(state()["SharePage"]["shown"], false);
+    EXPECT_EQ(state()["SharePage"]["IsFBShared"], "true");
+
+    EXPECT_EQ(state()["SocialBtnsController"]["offered"], "Facebook");
+    run("click Btn_FBLike\nwait 2.5");
+    EXPECT_EQ(state()["SocialBtnsController"]["offered"], "YouTube");
+    EXPECT_EQ(state()["SocialBtnsController"]["FacebookUsed"], "true");
+    EXPECT_EQ(state()["StaticVariables"]["mi_TotalCoins"], 600);
+
+    run("click Btn_FBLike");  // no longer offered
+    EXPECT_TRUE(log.contains("no active element named 'Btn_FBLike'"));
+}
+
+}  // namespace
