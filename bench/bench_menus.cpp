@@ -6,6 +6,9 @@
 //                              registered, the menu built, one frame drawn.
 //                              The start scene's own wait before it opens the
 //                              menu (the ad orchestrator's) is not counted.
+//   BM_LaunchToFirstLevelFrame the same up to level 1's first drawn frame
+//                              (--scene GamePlay_Surface), with the navigation
+//                              mesh saved by an earlier run, and on a first run.
 //   BM_MenuToStoreToLevel      wall time of menu -> store -> level 3 through
 //                              the loading scene, each leg from the press to
 //                              the target's first drawn frame. The loading
@@ -14,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -28,6 +32,7 @@
 #include "game/menus/SceneRoute.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/nav/Navigation.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
@@ -44,8 +49,9 @@ struct Game {
     std::unique_ptr<apex::Backend> backend;
     double systemsMs = 0, buildMs = 0, firstFrameMs = 0;  // parts of the launch
 
-    // Everything a launch does, up to the menu's first drawn frame.
-    bool launch() {
+    // Everything a launch does, up to the first drawn frame of `scene`; with a
+    // mesh folder, navigation meshes are kept there as the program keeps them.
+    bool launch(const char* scene = "0_Menu", const std::filesystem::path& meshFolder = {}) {
         std::string error;
         store = engine::KeyValueStore::open(dir.path(), &error);
         if (!store) return false;
@@ -58,10 +64,11 @@ struct Game {
         auto t0 = Clock::now();
         backend = apex::installSystems(*e, options);
         if (auto* r = e->system<engine::Renderer>()) r->drawEveryFrame = true;
+        if (auto* nav = engine::Navigation::of(*e); nav && !meshFolder.empty()) nav->setCacheFolder(meshFolder);
         auto t1 = Clock::now();
         apex::registerGame(*e);
         apex::StaticVariables::ResetInMemory();
-        e->loadSceneNow("0_Menu");
+        e->loadSceneNow(scene);
         auto t3 = Clock::now();
         frame();
         auto t4 = Clock::now();
@@ -114,6 +121,44 @@ void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
     state.counters["first frame ms"] = first / n;
 }
 BENCHMARK(BM_LaunchToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The same for level 1 started directly (--scene GamePlay_Surface): 0 with its
+// navigation mesh saved by an earlier run, 1 a first run that builds and saves it.
+void BM_LaunchToFirstLevelFrame(benchmark::State& state) {
+    engine::log::setConsoleEnabled(false);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const bool saved = state.range(0) == 0;
+    testing_support::TempDir meshes;
+    if (saved) {
+        Game warm;
+        if (!warm.launch("GamePlay_Surface", meshes.path() / "navmesh")) {
+            state.SkipWithError("no off-screen GL context");
+            return;
+        }
+    }
+    double systems = 0, build = 0, first = 0;
+    for (auto _ : state) {
+        std::error_code ec;
+        if (!saved) std::filesystem::remove_all(meshes.path() / "navmesh", ec);
+        auto t0 = Clock::now();
+        auto g = std::make_unique<Game>();
+        if (!g->launch("GamePlay_Surface", meshes.path() / "navmesh")) {
+            state.SkipWithError("no off-screen GL context");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        systems += g->systemsMs;
+        build += g->buildMs;
+        first += g->firstFrameMs;
+        g.reset();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["systems ms"] = systems / n;
+    state.counters["level build ms"] = build / n;
+    state.counters["first frame ms"] = first / n;
+    state.SetLabel(saved ? "mesh saved by an earlier run" : "first run: mesh built and saved");
+}
+BENCHMARK(BM_LaunchToFirstLevelFrame)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_MenuToStoreToLevel(benchmark::State& state) {
     engine::log::setConsoleEnabled(false);

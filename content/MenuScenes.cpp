@@ -80,10 +80,20 @@ engine::Text& title(MenuKit& k, GameObject& page, const std::string& text, glm::
 
 // ----- the menu
 
-void levelPage(MenuKit& k, GameObject& canvas, MenuHandler& menu, LevelSelectionHandler& levels, bool career) {
+// The level cards' pictures are painted when a level page first shows, not
+// on every launch into the menu: they were most of the menu's build.
+class LevelPictures : public engine::Component {
+public:
+    const LevelCatalog* catalog = nullptr;
+    void onEnable() override { makeMenuPictures(engine(), catalog); }
+};
+
+void levelPage(MenuKit& k, GameObject& canvas, MenuHandler& menu, LevelSelectionHandler& levels, bool career,
+               const LevelCatalog* catalog) {
     const int count = career ? StaticVariables::mi_TotalLevelsC : StaticVariables::mi_TotalLevelsT;
     GameObject& page = k.page(career ? "LvlSel_Career" : "LvlSel_Timer", canvas);
     page.addComponent<TweenInOnEnable>();
+    page.addComponent<LevelPictures>().catalog = catalog;
     page.setActive(false);
     engine::Ref<MenuHandler> m = &menu;
     auto click = [m](const char* name) {
@@ -150,7 +160,7 @@ void levelPage(MenuKit& k, GameObject& canvas, MenuHandler& menu, LevelSelection
 }
 
 void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
-    makeMenuPictures(e, catalog);
+    makeMenuPictures(e);
     MenuKit k(e);
     // A live sea behind the pages: a great white circling under the surface.
     // Low over the water, so the circling shark reads against the sea.
@@ -253,8 +263,8 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
 
     menu.mg_UIObjs = {&main, &settings, &leave, &modes};
     for (GameObject* p : {&main, &settings, &leave, &modes}) p->transform().setLocalScale({0, 0, 0});
-    levelPage(k, canvas, menu, levels, true);
-    levelPage(k, canvas, menu, levels, false);
+    levelPage(k, canvas, menu, levels, true, catalog);
+    levelPage(k, canvas, menu, levels, false, catalog);
     addMenuAdPage(k, canvas);
     addExitPopUp(k, canvas, false);  // the menu hands Back on from its main page
     k.focusNavigation(canvas);
