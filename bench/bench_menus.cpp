@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -96,14 +97,19 @@ struct Game {
     bool click(const char* name) { return engine::UiSystem::of(*e)->clickNamed(name).empty(); }
 };
 
-void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
+// Launches timed from nothing to the first drawn frame of scene, each split
+// into the window and GL context with the other systems, registering and
+// building the scene, and its first drawn frame. before runs ahead of each.
+void timeLaunches(benchmark::State& state, const char* scene, const std::filesystem::path& meshFolder,
+                  const std::function<void()>& before) {
     engine::log::setConsoleEnabled(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     double systems = 0, build = 0, first = 0;
     for (auto _ : state) {
+        before();
         auto t0 = Clock::now();
         auto g = std::make_unique<Game>();
-        if (!g->launch()) {
+        if (!g->launch(scene, meshFolder)) {
             state.SkipWithError("no off-screen GL context");
             return;
         }
@@ -113,49 +119,26 @@ void BM_LaunchToFirstMenuFrame(benchmark::State& state) {
         first += g->firstFrameMs;
         g.reset();
     }
-    // Where the time goes: the window and GL context with the other systems,
-    // registering and building the menu, and its first drawn frame.
     const double n = static_cast<double>(state.iterations());
     state.counters["systems ms"] = systems / n;
-    state.counters["menu build ms"] = build / n;
+    state.counters["build ms"] = build / n;
     state.counters["first frame ms"] = first / n;
 }
+
+void BM_LaunchToFirstMenuFrame(benchmark::State& state) { timeLaunches(state, "0_Menu", {}, [] {}); }
 BENCHMARK(BM_LaunchToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // The same for level 1 started directly (--scene GamePlay_Surface): 0 with its
 // navigation mesh saved by an earlier run, 1 a first run that builds and saves it.
 void BM_LaunchToFirstLevelFrame(benchmark::State& state) {
-    engine::log::setConsoleEnabled(false);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const bool saved = state.range(0) == 0;
     testing_support::TempDir meshes;
-    if (saved) {
-        Game warm;
-        if (!warm.launch("GamePlay_Surface", meshes.path() / "navmesh")) {
-            state.SkipWithError("no off-screen GL context");
-            return;
-        }
-    }
-    double systems = 0, build = 0, first = 0;
-    for (auto _ : state) {
+    const std::filesystem::path folder = meshes.path() / "navmesh";
+    if (saved) Game().launch("GamePlay_Surface", folder);
+    timeLaunches(state, "GamePlay_Surface", folder, [&] {
         std::error_code ec;
-        if (!saved) std::filesystem::remove_all(meshes.path() / "navmesh", ec);
-        auto t0 = Clock::now();
-        auto g = std::make_unique<Game>();
-        if (!g->launch("GamePlay_Surface", meshes.path() / "navmesh")) {
-            state.SkipWithError("no off-screen GL context");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        systems += g->systemsMs;
-        build += g->buildMs;
-        first += g->firstFrameMs;
-        g.reset();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["systems ms"] = systems / n;
-    state.counters["level build ms"] = build / n;
-    state.counters["first frame ms"] = first / n;
+        if (!saved) std::filesystem::remove_all(folder, ec);
+    });
     state.SetLabel(saved ? "mesh saved by an earlier run" : "first run: mesh built and saved");
 }
 BENCHMARK(BM_LaunchToFirstLevelFrame)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
