@@ -17,6 +17,7 @@
 #include "platform/core/StateWriter.h"
 #include "platform/nav/Navigation.h"
 #include "platform/net/HttpClient.h"
+#include "platform/os/DesktopNotifier.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/os/WallClock.h"
 #include "platform/services/games/GamesService.h"
@@ -73,6 +74,7 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     auto& bridge = engine.addSystem<engine::NativeBridge>(engine);
     // Links open in the browser only from a window; headless runs log them.
     engine.addSystem<engine::LinkOpener>().launch = !options.headless;
+    engine.addSystem<engine::DesktopNotifier>().launch = !options.headless;  // reminders also on the desktop
     // Headless runs never read the system's calendar, so they repeat.
     auto& clock = engine.addSystem<engine::WallClock>(engine);
     if (options.clock >= 0) clock.set(options.clock);

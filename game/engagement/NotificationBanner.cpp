@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/StateWriter.h"
+#include "platform/os/DesktopNotifier.h"
 #include "platform/services/push/PushService.h"
 #include "platform/ui/Text.h"
 
@@ -14,6 +15,15 @@ void NotificationBanner::onFrame() {
     const auto tray = push ? push->tray() : std::vector<engine::push::Notification>{};
     engine::GameObject* panel = Panel.get();
     if (!panel) return;
+    // One that comes due while the game runs also goes to the desktop, once;
+    // what the tray held at launch (earlier runs, or missed) does not.
+    engine::DesktopNotifier* desktop = engine::DesktopNotifier::of(engine());
+    for (const auto& n : tray)
+        if (n.id > desktopId_) {
+            if (desktop && desktopStarted_ && !n.missed) desktop->notify("Apex Tide", n.body);
+            desktopId_ = n.id;
+        }
+    desktopStarted_ = true;
     if (tray.empty()) {
         if (panel->activeSelf()) panel->setActive(false);
         shownId_ = 0;

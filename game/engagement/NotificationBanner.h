@@ -1,7 +1,8 @@
 #pragma once
 // The push service's tray as the game shows it: a banner at the top of the
 // screen with the oldest notification, tapped to open it or swiped away
-// with its close button. One that came while the game was closed says so.
+// with its close button. One that came while the game was closed says so; one
+// that comes while it runs also goes to the desktop's notification service.
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 
@@ -27,6 +28,8 @@ public:
 
 private:
     long long shownId_ = 0;
+    long long desktopId_ = 0;  // the newest one the desktop has been told of, or skipped
+    bool desktopStarted_ = false;
 };
 
 }  // namespace apex
