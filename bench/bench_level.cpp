@@ -295,7 +295,8 @@ int main(int argc, char** argv) {
         }
     std::sort(factors.begin(), factors.end());
     for (const auto& [x, name] : factors) std::printf("level frame %s: %.0fx real time (wall, median)\n", name.c_str(), x);
-    bench_support::printRatio(results, "BM_LevelOneDrawnByApi/1/real_time", "BM_LevelOneDrawnByApi/0/real_time",
+    bench_support::printRatio(results, "BM_LevelOneDrawnByApi/1/min_time:2.000/real_time",
+                              "BM_LevelOneDrawnByApi/0/min_time:2.000/real_time",
                               "drawn level-1 frame, OpenGL ES to core");
     return 0;
 }

@@ -40,10 +40,14 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
         bool es;
         int samples;
     };
+    GlApi api = options.api;
+#ifdef __ANDROID__
+    if (api == GlApi::Any) api = GlApi::Es;  // a phone has no desktop GL to try first
+#endif
     std::vector<Try> tries;
     std::vector<bool> apis;
-    if (options.api != GlApi::Es) apis.push_back(false);
-    if (options.api != GlApi::Core) apis.push_back(true);
+    if (api != GlApi::Es) apis.push_back(false);
+    if (api != GlApi::Core) apis.push_back(true);
     for (bool es : apis) {
         if (options.samples > 0) tries.push_back({es, options.samples});
         tries.push_back({es, 0});
@@ -86,12 +90,12 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
         } else {
             why = SDL_GetError();
         }
-        if (options.api == GlApi::Any && !t.es && t.samples == 0)
+        if (api == GlApi::Any && !t.es && t.samples == 0)
             log::info("Window: no OpenGL 3.3 core context (" + why + "); trying OpenGL ES 3.0");
     }
     if (!w->window_ || !w->context_) {
-        const char* wanted = options.api == GlApi::Es     ? "an OpenGL ES 3.0"
-                             : options.api == GlApi::Core ? "an OpenGL 3.3 core"
+        const char* wanted = api == GlApi::Es     ? "an OpenGL ES 3.0"
+                             : api == GlApi::Core ? "an OpenGL 3.3 core"
                                                           : "an OpenGL 3.3 core or ES 3.0";
         return fail(std::string("cannot make ") + wanted + " context (" + w->driver_ + "): " + why);
     }
