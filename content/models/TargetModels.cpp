@@ -14,6 +14,8 @@
 #include "platform/core/Engine.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Pictures.h"
+#include "platform/render/WaterSurface.h"
 
 namespace apex {
 
@@ -306,6 +308,8 @@ void buildBoatModel(Engine& e, GameObject& root, int kind) {
     auto& splash = burst(e, root, "SinkSplash", {0, 0.4f, 0}, {1, 1, 1, 0.95f}, 1.6f, 6.f, 1.1f, 30);
     splash.playOnAwake = false;
     splash.gravity = {0, -7.f, 0};
+    // Rammed: it blows up as it starts to sink.
+    buildBlast(e, root, "Blast", 1.3f, true).getComponent<BlastFx>()->cue = &splash;
 }
 
 // ----- fish
@@ -388,15 +392,138 @@ void buildMineModel(Engine& e, GameObject& root, bool moored) {
     } else {
         horn({0, -1, 0});
     }
-    // The blast: a white-hot flash, fire, and smoke rolling out.
-    GameObject& blast = addPivot(e, root, "Blast", {0, 0, 0});
-    GameObject& flash = addPart(e, blast, "Flash", modelkit::ball(), glm::vec4(1.f, 0.85f, 0.5f, 0.7f), {0, 0, 0}, {0, 0, 0},
-                                glm::vec3(4.f));
+    buildBlast(e, root, "Blast", 1.f, false).setActive(false);
+}
+
+// ----- blasts
+
+namespace {
+
+// A soft, slightly lumpy white cloud for smoke, fire and spray.
+void paintPuff(Engine& e) {
+    auto* pictures = e.system<engine::Pictures>();
+    if (!pictures || pictures->find("puff")) return;
+    constexpr int n = 64;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n * n * 4), 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / (n * 0.5f) - 1.f;
+            const float dy = (static_cast<float>(y) + 0.5f) / (n * 0.5f) - 1.f;
+            const float a = std::atan2(dy, dx);
+            const float edge = 0.82f + 0.1f * std::sin(5.f * a) + 0.07f * std::sin(3.f * a + 1.f);
+            const float t = std::clamp(1.f - std::sqrt(dx * dx + dy * dy) / edge, 0.f, 1.f);
+            rgba[static_cast<std::size_t>((y * n + x) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(std::pow(t, 0.7f) * 255.f));
+        }
+    pictures->set("puff", n, n, std::move(rgba), false);
+}
+
+}  // namespace
+
+GameObject& buildBlast(Engine& e, GameObject& parent, const char* name, float scale, bool hullBits) {
+    paintPuff(e);
+    GameObject& blast = addPivot(e, parent, name, {0, 0, 0});
+    auto quiet = [](engine::ParticleEffect& p) -> engine::ParticleEffect& {
+        p.playOnAwake = false;  // BlastFx sets them off
+        return p;
+    };
+    // A white-hot ball that swells and fades.
+    GameObject& flash = addPart(e, blast, "Fireball", modelkit::ball(), glm::vec4(1.f, 0.85f, 0.5f, 0.7f), {0, 0, 0},
+                                {0, 0, 0}, glm::vec3(4.f * scale));
     seeThrough(flash);
-    flash.addComponent<FlashBall>();
-    burst(e, blast, "Fire", {0, 0, 0}, {1.f, 0.5f, 0.1f, 1.f}, 2.2f, 9.f, 0.45f, 40);
-    burst(e, blast, "Smoke", {0, 0, 0}, {0.4f, 0.4f, 0.42f, 0.8f}, 3.f, 4.f, 0.5f, 24);
-    blast.setActive(false);
+    auto& ball = flash.addComponent<FlashBall>();
+    ball.start = 1.5f * scale;
+    ball.end = 7.f * scale;
+    flash.setActive(false);
+    // Fire thrown every way, slowing fast.
+    auto& fire = quiet(burst(e, blast, "Fire", {0, 0, 0}, {1.f, 0.55f, 0.12f, 1.f}, 2.2f * scale, 10.f * scale, 0.5f, 36));
+    fire.upBias = 0.5f;
+    fire.drag = 5.f;
+    fire.endSize = 1.6f;
+    fire.texture = "puff";
+    // Dark puffs that roll out, rise and grow.
+    auto& smoke = quiet(burst(e, blast, "Smoke", {0, 0.5f * scale, 0}, {0.16f, 0.15f, 0.15f, 0.85f}, 2.4f * scale,
+                              6.f * scale, 2.8f, 16));
+    smoke.texture = "puff";
+    smoke.upBias = 1.4f;
+    smoke.drag = 1.2f;
+    smoke.gravity = {0, 2.4f, 0};
+    smoke.endSize = 3.2f;
+    smoke.fadeIn = 0.15f;  // out of the fireball, not in front of it
+    smoke.fadeFrom = 0.35f;
+    smoke.speedSpread = 0.5f;
+    // Pieces thrown high that fall back.
+    auto chips = [&](const char* n, glm::vec4 colour, int count) {
+        auto& d = quiet(burst(e, blast, n, {0, 0, 0}, colour, 0.45f * scale, 12.f * scale, 1.7f, count));
+        d.hardEdged = true;
+        d.upBias = 1.1f;
+        d.gravity = {0, -15.f, 0};
+        d.endSize = 1.f;
+        d.fadeFrom = 0.75f;
+        d.speedSpread = 0.6f;
+        return &d;
+    };
+    if (hullBits) {
+        chips("Debris", {0.45f, 0.29f, 0.16f, 1.f}, 14);
+        chips("Debris", {0.92f, 0.92f, 0.9f, 1.f}, 10);
+    } else {
+        chips("Debris", {0.1f, 0.1f, 0.11f, 1.f}, 18);
+    }
+    // A column of white water thrown up at the surface (a boat has its own sinking splash).
+    if (!hullBits) {
+        auto& splash = quiet(burst(e, blast, "Splash", {0, 0, 0}, {0.95f, 0.98f, 1.f, 0.75f}, 0.8f * scale,
+                                   12.f * scale, 1.2f, 36));
+        splash.upBias = 4.f;
+        splash.gravity = {0, -12.f, 0};
+        splash.endSize = 1.5f;
+        splash.speedSpread = 0.6f;
+        splash.fadeFrom = 0.3f;
+        splash.texture = "puff";
+    }
+    // Below it, bubbles boiling up.
+    auto& bubbles = quiet(burst(e, blast, "Bubbles", {0, 0, 0}, {0.8f, 0.95f, 1.f, 0.75f}, 0.4f * scale, 3.f * scale, 2.6f, 30));
+    bubbles.upBias = 1.f;
+    bubbles.drag = 1.5f;
+    bubbles.gravity = {0, 2.5f, 0};
+    bubbles.endSize = 1.2f;
+    bubbles.speedSpread = 0.5f;
+    blast.addComponent<BlastFx>();
+    return blast;
+}
+
+void BlastFx::onEnable() {
+    if (auto* c = cue.get()) cuePlays_ = c->playCount();
+}
+
+void BlastFx::onFrame() {
+    if (fired_) return;
+    engine::ParticleEffect* c = cue.get();
+    if (!c || c->playCount() != cuePlays_) fire();
+}
+
+void BlastFx::fire() {
+    fired_ = true;
+    GameObject& o = gameObject();
+    o.setParent(nullptr);  // where it is now: the smoke stays behind
+    // Splash at the sea's surface, bubbles below it, neither in the air or on land.
+    const engine::WaterSurface* sea = engine::WaterSurface::find(engine());
+    const float depth = sea ? sea->level() - transform().position().y : 1e9f;
+    for (GameObject* child : o.children()) {
+        if (child->name() == "Fireball") {
+            child->setActive(true);
+            continue;
+        }
+        auto* p = child->getComponent<engine::ParticleEffect>();
+        if (!p) continue;
+        if (child->name() == "Splash" && std::fabs(depth) > 2.5f) continue;
+        const bool below = depth > 2.5f && depth < 1e8f;
+        if (child->name() == "Bubbles" && !below) continue;
+        if (child->name() == "Debris" && below) {
+            p->gravity *= 0.3f;  // pieces sink slowly through water
+            p->drag = 1.5f;
+        }
+        p->play(false);
+    }
+    engine().destroy(o, life);
 }
 
 // ----- stars

@@ -7,6 +7,7 @@
 //   hunter  "Muzzle" at the rifle's end, with "MuzzleFlash" (particles)
 //   diver   "Bubbles" (particles, always on)
 //   boat    "Wake" (spray and foam, hidden when sunk), "SinkSplash" (particles)
+//   boat    "Blast" (a BlastFx cued by "SinkSplash")
 //   mine    "MineBody" (the touchable ball), "Blast" (hidden until it blows)
 //   star    "Spin" (turned by a RotateObject), "Sparkle" (particles)
 #include <glm/vec2.hpp>
@@ -14,10 +15,12 @@
 
 #include "content/models/PersonModel.h"
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 
 namespace engine {
 class Engine;
 class GameObject;
+class ParticleEffect;
 }  // namespace engine
 
 namespace apex {
@@ -69,6 +72,28 @@ public:
 private:
     float age_ = 0;
 };
+
+// A blast of fire, smoke and debris, with a splash at the sea's surface or
+// bubbles below it. It goes off when its object is shown or, given a cue,
+// when the cue effect plays; then it leaves its parent where it stands (so
+// the smoke stays while a mine is removed or a boat sinks) and is gone after
+// life seconds. Looks only: nothing the game reads changes.
+class BlastFx : public engine::Component {
+public:
+    engine::Ref<engine::ParticleEffect> cue;
+    float life = 3.f;
+    void onEnable() override;
+    void onFrame() override;
+    bool fired() const { return fired_; }
+
+private:
+    void fire();
+    bool fired_ = false;
+    int cuePlays_ = 0;
+};
+// Builds a blast under parent; scale 1 is a mine's. Hull bits fly from a boat.
+engine::GameObject& buildBlast(engine::Engine& engine, engine::GameObject& parent, const char* name, float scale,
+                               bool hullBits);
 
 // Wags the tails of a school's fish, each a little out of step.
 class FishSwim : public engine::Component {

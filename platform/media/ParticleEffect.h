@@ -34,6 +34,13 @@ public:
     float emissionRate = 20.f;   // particles per second while playing
     glm::vec3 gravity{0.f};      // world units per second squared
     std::string texture;         // a picture name; empty: soft dots
+    float endSize = 0.6f;        // size at the end of a particle's life, as a share of startSize
+    float upBias = 1.2f;         // how much the throw leans along the object's up (0: every way alike)
+    float drag = 0.f;            // per second: how fast the throw dies away (gravity is not slowed)
+    float speedSpread = 0.f;     // 0..1: particles thrown up to this share slower than startSpeed
+    float fadeIn = 0.f;          // share of its life a particle takes to appear
+    float fadeFrom = 0.f;        // share of its life after which it fades out
+    bool hardEdged = false;      // tumbling chips instead of soft dots (debris)
 
     // play() starts again from time 0; withChildren also plays (stops) the
     // effects on the descendants.

@@ -406,7 +406,7 @@ void Renderer::Impl::drawParticles(const glm::mat4& viewProj, const glm::vec3& c
         int budget = std::clamp(fx->maxParticles, 0, 2000);
         if (quality && !quality->particles) budget = (budget + 2) / 3;
         GLuint tex = fx->texture.empty() ? 0 : texture(fx->texture);
-        const float soft = tex ? 0.f : 8.f;  // untextured particles are soft round dots
+        const float soft = tex || fx->hardEdged ? 0.f : 8.f;  // untextured particles are soft round dots
         const glm::vec3 origin = fx->transform().position();
         const glm::vec3 up = fx->transform().up();
         const unsigned id = fx->gameObject().id();
@@ -418,12 +418,24 @@ void Renderer::Impl::drawParticles(const glm::mat4& viewProj, const glm::vec3& c
             const float k = age / life;
             glm::vec3 dir{unit(hashParticle(id, play, i, 1)) * 2 - 1, unit(hashParticle(id, play, i, 2)) * 2 - 1,
                           unit(hashParticle(id, play, i, 3)) * 2 - 1};
-            dir = glm::normalize(dir + up * 1.2f + glm::vec3(0, 1e-4f, 0));
-            const glm::vec3 p = origin + dir * (fx->startSpeed * age) + fx->gravity * (0.5f * age * age);
-            const float size = fx->startSize * (1.f - 0.4f * k) * 0.5f;
+            dir = glm::normalize(dir + up * fx->upBias + glm::vec3(0, 1e-4f, 0));
+            const float speed = fx->startSpeed * (1.f - std::clamp(fx->speedSpread, 0.f, 1.f) * unit(hashParticle(id, play, i, 4)));
+            const float travel = fx->drag > 0.f ? (1.f - std::exp(-fx->drag * age)) / fx->drag : age;
+            const glm::vec3 p = origin + dir * (speed * travel) + fx->gravity * (0.5f * age * age);
+            const float size = fx->startSize * (1.f + (fx->endSize - 1.f) * k) * 0.5f;
             glm::vec4 colour = fx->startColor;
-            colour.a *= 1.f - k;
-            const glm::vec3 rx = camRight * size, ry = camUp * size;
+            const float fadeFrom = std::clamp(fx->fadeFrom, 0.f, 0.99f);
+            colour.a *= k <= fadeFrom ? 1.f : 1.f - (k - fadeFrom) / (1.f - fadeFrom);
+            if (fx->fadeIn > 0.f && k < fx->fadeIn) colour.a *= k / fx->fadeIn;
+            glm::vec3 rx = camRight * size, ry = camUp * size;
+            if (fx->hardEdged) {
+                // Each chip turns at a pace of its own.
+                const float a = 6.2832f * unit(hashParticle(id, play, i, 5)) + age * (4.f + 8.f * unit(hashParticle(id, play, i, 6)));
+                const float c = std::cos(a), s = std::sin(a);
+                const glm::vec3 r0 = rx, r1 = ry * 0.6f;
+                rx = r0 * c + r1 * s;
+                ry = r1 * c - r0 * s;
+            }
             auto v = [&](float sx, float sy) {
                 return FlatVertex{p + rx * sx + ry * sy, {sx * 0.5f + 0.5f, 0.5f - sy * 0.5f}, colour,
                                   glm::vec4(sx * soft, sy * soft, soft, soft), soft};

@@ -11,6 +11,8 @@
 
 #include "content/TargetTemplates.h"
 #include "content/models/TargetModels.h"
+#include "game/targets/SeaMine.h"
+#include "platform/media/ParticleEffect.h"
 #include "platform/core/Engine.h"
 #include "platform/media/Animator.h"
 #include "platform/scene/Camera.h"
@@ -63,6 +65,14 @@ struct TargetStage {
     void frames(int n) {
         for (int i = 0; i < n; ++i) e.runFrame(0.02f);
     }
+    // Looks there and keeps the empty view to compare the models with.
+    Renderer::Capture backdrop(glm::vec3 from, glm::vec3 at, float fov = 40) {
+        look(from, at, fov);
+        frames(1);
+        Renderer::Capture c;
+        EXPECT_TRUE(renderer->capture(c));
+        return c;
+    }
     // Saves the picture and says whether the point shows something other than the backdrop.
     void shoot(const std::string& name, const Renderer::Capture* before = nullptr, glm::vec3 mustCover = {}) {
         const char* d = std::getenv("APEX_MODEL_SHOTS");
@@ -89,10 +99,7 @@ struct TargetStage {
 TEST(TargetModels, HuntersInTheirThreeStates) {
     TargetStage s;
     OPEN_OR_SKIP(s, false);
-    s.look({0, 2.2f, -9}, {0, 1.2f, 0});
-    s.frames(1);
-    Renderer::Capture empty;
-    ASSERT_TRUE(s.renderer->capture(empty));
+    const Renderer::Capture empty = s.backdrop({0, 2.2f, -9}, {0, 1.2f, 0});
     for (int state = 0; state < 3; ++state) {
         GameObject& h = s.make("Hunter", {(state - 1) * 2.6f, 0, 0}, 200);
         h.getComponent<Animator>()->setInteger("AnimCount", state);
@@ -107,10 +114,7 @@ TEST(TargetModels, HuntersInTheirThreeStates) {
 TEST(TargetModels, DiversSwimmingAndDead) {
     TargetStage s;
     OPEN_OR_SKIP(s, true);
-    s.look({0, -8, -7}, {0, -10, 0});
-    s.frames(1);
-    Renderer::Capture empty;
-    ASSERT_TRUE(s.renderer->capture(empty));
+    const Renderer::Capture empty = s.backdrop({0, -8, -7}, {0, -10, 0});
     GameObject& swimmer = s.make("ScubaDiver", {-1.8f, -10, 0}, 140);
     GameObject& dead = s.make("ScubaDiver", {1.8f, -10, 0}, 220);
     swimmer.getComponent<Animator>()->setInteger("AnimCount", 0);
@@ -122,10 +126,7 @@ TEST(TargetModels, DiversSwimmingAndDead) {
 TEST(TargetModels, BoatsFishMinesAndAStar) {
     TargetStage s;
     OPEN_OR_SKIP(s, false);
-    s.look({0, 6, -16}, {0, 0, 0}, 45);
-    s.frames(1);
-    Renderer::Capture empty;
-    ASSERT_TRUE(s.renderer->capture(empty));
+    const Renderer::Capture empty = s.backdrop({0, 6, -16}, {0, 0, 0}, 45);
     s.make("Boat_1", {-5, 0, 0}, 60);
     s.make("Boat_2", {5, 0, 2}, -50);
     s.make("Star", {0, 1.5f, -6});
@@ -135,10 +136,7 @@ TEST(TargetModels, BoatsFishMinesAndAStar) {
 
     TargetStage u;
     OPEN_OR_SKIP(u, true);
-    u.look({0, -6, -12}, {0, -8, 0}, 45);
-    u.frames(1);
-    Renderer::Capture deep;
-    ASSERT_TRUE(u.renderer->capture(deep));
+    const Renderer::Capture deep = u.backdrop({0, -6, -12}, {0, -8, 0}, 45);
     u.make("FishSchool", {-3, -7, 0}, 90);
     GameObject& mine = u.make("SeaMine_Moored", {3, -6, 0});
     u.frames(10);
@@ -153,10 +151,7 @@ TEST(TargetModels, BoatsFishMinesAndAStar) {
 TEST(TargetModels, TheCastAtTheSurfaceAndBelow) {
     TargetStage s;
     OPEN_OR_SKIP(s, false);
-    s.look({0, 4.5f, -15}, {0, 0.6f, 2}, 45);
-    s.frames(1);
-    Renderer::Capture empty;
-    ASSERT_TRUE(s.renderer->capture(empty));
+    const Renderer::Capture empty = s.backdrop({0, 4.5f, -15}, {0, 0.6f, 2}, 45);
     s.make("Boat_2", {6.5f, 0, 9}, -70);
     s.make("Boat_1", {-7, 0, 7}, 70);
     for (int i = 0; i < 2; ++i)
@@ -170,10 +165,7 @@ TEST(TargetModels, TheCastAtTheSurfaceAndBelow) {
 
     TargetStage u;
     OPEN_OR_SKIP(u, true);
-    u.look({0, -5, -13}, {0, -8, 2}, 45);
-    u.frames(1);
-    Renderer::Capture deep;
-    ASSERT_TRUE(u.renderer->capture(deep));
+    const Renderer::Capture deep = u.backdrop({0, -5, -13}, {0, -8, 2}, 45);
     u.make("ScubaDiver", {-3.5f, -8.5f, 2}, 120);
     u.make("ScubaDiver", {3.f, -9.5f, 4}, 230);
     u.make("FishSchool", {0, -7, 0}, 90);
@@ -181,4 +173,37 @@ TEST(TargetModels, TheCastAtTheSurfaceAndBelow) {
     u.make("Star", {-1, -5.5f, -4});
     u.frames(20);
     u.shoot("cast_underwater", &deep, {0, -7, 0});
+}
+
+// A blown mine's and a rammed boat's fire, smoke and debris stay where they
+// went off after the mine is gone and while the boat sinks, then clear away.
+TEST(TargetModels, BlastsStayWhereTheyWentOffAndThenClear) {
+    TargetStage s;
+    OPEN_OR_SKIP(s, false);
+    const Renderer::Capture empty = s.backdrop({0, 6, -16}, {3, 2, 2}, 50);
+    GameObject& mine = s.make("SeaMine", {-2, 0.3f, 0});
+    GameObject& boat = s.make("Boat_1", {7, 0, 4}, -60);
+    s.frames(2);
+    mine.getComponent<apex::SeaMine>()->CallBlast();
+    boat.findDescendant("SinkSplash")->getComponent<ParticleEffect>()->play();
+    s.frames(5);
+    s.shoot("blast_surface_flash", &empty, {-2, 0.3f, 0});
+    s.frames(30);  // the mine has been removed after 0.5 s; its smoke is still there
+    EXPECT_EQ(s.e.find("SeaMine"), nullptr);
+    s.shoot("blast_surface_smoke", &empty, {-2, 2.5f, 0});
+    s.frames(40);
+    s.shoot("blast_surface_late");
+    s.frames(100);
+    EXPECT_EQ(s.e.find("Blast"), nullptr);
+
+    TargetStage u;
+    OPEN_OR_SKIP(u, true);
+    const Renderer::Capture deep = u.backdrop({0, -5, -14}, {0, -6, 0}, 50);
+    GameObject& moored = u.make("SeaMine_Moored", {0, -6, 0});
+    u.frames(2);
+    moored.getComponent<apex::SeaMine>()->CallBlast();
+    u.frames(8);
+    u.shoot("blast_underwater_flash", &deep, {0, -6, 0});
+    u.frames(40);
+    u.shoot("blast_underwater_smoke", &deep, {0, -5, 0});
 }
