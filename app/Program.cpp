@@ -21,6 +21,7 @@
 #include "app/Systems.h"
 #include "app/WindowedPlay.h"
 #include "content/Game.h"
+#include "content/LevelLayout.h"
 #include "content/GamePlayScene.h"
 #include "game/core/SaveNotice.h"
 #include "game/core/StaticVariables.h"
@@ -173,7 +174,11 @@ int runProgram(int argc, char** argv) {
     if (options.height > 0) engine.screen().height = options.height;
     auto backend = installSystems(engine, options);
     // Navigation meshes built once are kept beside the save for later runs.
-    if (auto* nav = engine::Navigation::of(engine)) nav->setCacheFolder(dir / "navmesh");
+    // Those of the shipped levels come baked beside the program.
+    if (auto* nav = engine::Navigation::of(engine)) {
+        nav->setCacheFolder(dir / "navmesh");
+        nav->setBakedFolder(defaultLevelsDir().parent_path() / "navmesh");
+    }
     registerGame(engine, options.levelsDir);
     watchSaves(engine);
     StaticVariables::m_GameMode = options.mode;

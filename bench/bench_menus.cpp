@@ -8,7 +8,8 @@
 //                              menu (the ad orchestrator's) is not counted.
 //   BM_LaunchToFirstLevelFrame the same up to level 1's first drawn frame
 //                              (--scene GamePlay_Surface), with the navigation
-//                              mesh saved by an earlier run, and on a first run.
+//                              mesh saved by an earlier run, baked with the
+//                              program (a first run), and built.
 //   BM_MenuToStoreToLevel      wall time of menu -> store -> level 3 through
 //                              the loading scene, each leg from the press to
 //                              the target's first drawn frame. The loading
@@ -28,6 +29,7 @@
 #include "app/Options.h"
 #include "app/Systems.h"
 #include "content/Game.h"
+#include "content/LevelLayout.h"
 #include "game/core/StaticVariables.h"
 #include "game/menus/LoadingPage.h"
 #include "game/menus/SceneRoute.h"
@@ -52,7 +54,8 @@ struct Game {
 
     // Everything a launch does, up to the first drawn frame of `scene`; with a
     // mesh folder, navigation meshes are kept there as the program keeps them.
-    bool launch(const char* scene = "0_Menu", const std::filesystem::path& meshFolder = {}) {
+    bool launch(const char* scene = "0_Menu", const std::filesystem::path& meshFolder = {},
+                const std::filesystem::path& bakedFolder = {}) {
         std::string error;
         store = engine::KeyValueStore::open(dir.path(), &error);
         if (!store) return false;
@@ -65,7 +68,10 @@ struct Game {
         auto t0 = Clock::now();
         backend = apex::installSystems(*e, options);
         if (auto* r = e->system<engine::Renderer>()) r->drawEveryFrame = true;
-        if (auto* nav = engine::Navigation::of(*e); nav && !meshFolder.empty()) nav->setCacheFolder(meshFolder);
+        if (auto* nav = engine::Navigation::of(*e)) {
+            nav->setCacheFolder(meshFolder);
+            nav->setBakedFolder(bakedFolder);
+        }
         auto t1 = Clock::now();
         apex::registerGame(*e);
         apex::StaticVariables::ResetInMemory();
@@ -101,7 +107,7 @@ struct Game {
 // into the window and GL context with the other systems, registering and
 // building the scene, and its first drawn frame. before runs ahead of each.
 void timeLaunches(benchmark::State& state, const char* scene, const std::filesystem::path& meshFolder,
-                  const std::function<void()>& before) {
+                  const std::filesystem::path& bakedFolder, const std::function<void()>& before) {
     engine::log::setConsoleEnabled(false);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     double systems = 0, build = 0, first = 0;
@@ -109,7 +115,7 @@ void timeLaunches(benchmark::State& state, const char* scene, const std::filesys
         before();
         auto t0 = Clock::now();
         auto g = std::make_unique<Game>();
-        if (!g->launch(scene, meshFolder)) {
+        if (!g->launch(scene, meshFolder, bakedFolder)) {
             state.SkipWithError("no off-screen GL context");
             return;
         }
@@ -125,23 +131,27 @@ void timeLaunches(benchmark::State& state, const char* scene, const std::filesys
     state.counters["first frame ms"] = first / n;
 }
 
-void BM_LaunchToFirstMenuFrame(benchmark::State& state) { timeLaunches(state, "0_Menu", {}, [] {}); }
+void BM_LaunchToFirstMenuFrame(benchmark::State& state) { timeLaunches(state, "0_Menu", {}, {}, [] {}); }
 BENCHMARK(BM_LaunchToFirstMenuFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // The same for level 1 started directly (--scene GamePlay_Surface): 0 with its
-// navigation mesh saved by an earlier run, 1 a first run that builds and saves it.
+// navigation mesh saved by an earlier run, 1 a first run that finds it baked
+// beside the program, 2 a mesh built (a layout edited after the build).
 void BM_LaunchToFirstLevelFrame(benchmark::State& state) {
-    const bool saved = state.range(0) == 0;
+    const int how = static_cast<int>(state.range(0));
     testing_support::TempDir meshes;
     const std::filesystem::path folder = meshes.path() / "navmesh";
-    if (saved) Game().launch("GamePlay_Surface", folder);
-    timeLaunches(state, "GamePlay_Surface", folder, [&] {
+    if (how == 0) Game().launch("GamePlay_Surface", folder);
+    const std::filesystem::path baked = how == 1 ? apex::defaultLevelsDir().parent_path() / "navmesh" : "";
+    timeLaunches(state, "GamePlay_Surface", folder, baked, [&] {
         std::error_code ec;
-        if (!saved) std::filesystem::remove_all(folder, ec);
+        if (how != 0) std::filesystem::remove_all(folder, ec);
     });
-    state.SetLabel(saved ? "mesh saved by an earlier run" : "first run: mesh built and saved");
+    const char* const labels[] = {"mesh saved by an earlier run", "first run: mesh baked with the program",
+                                  "mesh built and saved"};
+    state.SetLabel(labels[how]);
 }
-BENCHMARK(BM_LaunchToFirstLevelFrame)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_LaunchToFirstLevelFrame)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_MenuToStoreToLevel(benchmark::State& state) {
     engine::log::setConsoleEnabled(false);

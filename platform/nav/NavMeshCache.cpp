@@ -200,10 +200,10 @@ bool tileLooksSound(const unsigned char* data, std::size_t size, int maxPolys) {
     return true;
 }
 
-std::filesystem::path MeshCache::fileFor(std::uint64_t key) const {
+std::filesystem::path MeshCache::fileIn(const std::filesystem::path& folder, std::uint64_t key) {
     char name[40];
     std::snprintf(name, sizeof name, "navmesh-%016llx.bin", static_cast<unsigned long long>(key));
-    return folder_ / name;
+    return folder / name;
 }
 
 BuildResult MeshCache::find(std::uint64_t key) {
@@ -219,7 +219,7 @@ BuildResult MeshCache::find(std::uint64_t key) {
         }
     if (!e) {
         Entry loaded{key, {}};
-        if (folder_.empty() || !load(key, loaded)) return {};
+        if (!load(folder_, key, loaded) && !load(baked_, key, loaded)) return {};
         if (entries_.size() == kKept) entries_.erase(entries_.begin());
         entries_.push_back(std::move(loaded));
         e = &entries_.back();
@@ -282,8 +282,9 @@ void MeshCache::keep(std::uint64_t key, BuildResult& result) {
     entries_.push_back(std::move(e));
 }
 
-bool MeshCache::load(std::uint64_t key, Entry& out) const {
-    const std::filesystem::path file = fileFor(key);
+bool MeshCache::load(const std::filesystem::path& folder, std::uint64_t key, Entry& out) const {
+    if (folder.empty()) return false;
+    const std::filesystem::path file = fileIn(folder, key);
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return false;
     std::ifstream in(file, std::ios::binary);

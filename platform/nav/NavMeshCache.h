@@ -28,7 +28,10 @@ public:
     // Empty: memory only.
     void setFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
     const std::filesystem::path& folder() const { return folder_; }
-    std::filesystem::path fileFor(std::uint64_t key) const;
+    std::filesystem::path fileFor(std::uint64_t key) const { return fileIn(folder_, key); }
+    // Meshes baked when the program was built, looked at after the folder and never written.
+    void setBakedFolder(std::filesystem::path folder) { baked_ = std::move(folder); }
+    static std::filesystem::path fileIn(const std::filesystem::path& folder, std::uint64_t key);
 
     int hits() const { return hits_; }
 
@@ -37,12 +40,12 @@ private:
         std::uint64_t key;
         BuildResult mesh;  // mesh null; layout, tiles and counts
     };
-    bool load(std::uint64_t key, Entry& out) const;
+    bool load(const std::filesystem::path& folder, std::uint64_t key, Entry& out) const;
     void save(const Entry& e) const;
 
     static constexpr std::size_t kKept = 8;  // scenes' meshes held in memory
     std::vector<Entry> entries_;              // the most recently used last
-    std::filesystem::path folder_;
+    std::filesystem::path folder_, baked_;
     int hits_ = 0;
 };
 

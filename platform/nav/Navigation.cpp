@@ -236,6 +236,7 @@ int Navigation::tileCount() const { return impl_->info.tiles; }
 int Navigation::polygonCount() const { return impl_->info.polygons; }
 double Navigation::lastBuildMilliseconds() const { return impl_->buildMs; }
 void Navigation::setCacheFolder(std::filesystem::path folder) { impl_->cache.setFolder(std::move(folder)); }
+void Navigation::setBakedFolder(std::filesystem::path folder) { impl_->cache.setBakedFolder(std::move(folder)); }
 int Navigation::keptMeshUses() const { return impl_->cache.hits(); }
 int Navigation::crowdCapacity() const { return impl_->capacity; }
 const dtNavMesh* Navigation::detourNavMesh() const { return impl_->mesh; }

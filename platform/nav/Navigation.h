@@ -101,6 +101,8 @@ public:
     // Where built meshes are saved for later runs (the player's data folder);
     // empty, the default: kept in memory for this run only.
     void setCacheFolder(std::filesystem::path folder);
+    // Meshes baked with the program (read only), used when the cache folder has none.
+    void setBakedFolder(std::filesystem::path folder);
     // How many rebuilds took a kept mesh instead of building one.
     int keptMeshUses() const;
 

@@ -136,6 +136,42 @@ TEST(NavMeshCache, ALaterRunTakesTheSavedMeshAndADamagedOneIsBuiltAgain) {
     }
 }
 
+// Meshes baked with the program: taken when the player's folder has none,
+// walked as a fresh build, and never written to.
+TEST(NavMeshCache, ABakedMeshIsTakenAndLeftAsItIs) {
+    testing_support::TempDir baked, player;
+    std::string fresh;
+    {
+        YardRun bake(baked.path());
+        fresh = bake.load();
+    }
+    const auto bakedFiles = [&] {
+        std::vector<std::filesystem::path> files;
+        for (auto& f : std::filesystem::directory_iterator(baked.path())) files.push_back(f.path());
+        return files;
+    };
+    ASSERT_EQ(bakedFiles().size(), 1u);
+    const auto bytes = std::filesystem::file_size(bakedFiles()[0]);
+    {
+        YardRun run(player.path() / "navmesh");
+        run.nav.setBakedFolder(baked.path());
+        EXPECT_EQ(run.load(), fresh);
+        EXPECT_EQ(run.nav.keptMeshUses(), 1);
+        // Other input is not baked: built, and saved in the player's folder only.
+        run.e.registerScene("Yard", 0, [](Engine& e) {
+            buildYard(e);
+            e.find("Wall")->transform().setPosition({3, 1, 0});
+        });
+        run.load();
+        EXPECT_EQ(run.nav.keptMeshUses(), 1);
+    }
+    EXPECT_EQ(bakedFiles().size(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(bakedFiles()[0]), bytes);
+    std::size_t saved = 0;
+    for ([[maybe_unused]] auto& f : std::filesystem::directory_iterator(player.path() / "navmesh")) ++saved;
+    EXPECT_EQ(saved, 1u);
+}
+
 namespace {
 
 std::vector<char> readAll(const std::filesystem::path& f) {
