@@ -149,6 +149,12 @@ int runProgram(int argc, char** argv) {
 
     auto dir = options.dataDir.empty() ? engine::KeyValueStore::defaultDirectory()
                                        : std::filesystem::path(options.dataDir);
+    if (recordFile.is_open()) {
+        if (std::string why = Recorder::keepStartingSave(dir, options.record); !why.empty()) {
+            std::fprintf(stderr, "apextide: --record: %s\n", why.c_str());
+            return 1;
+        }
+    }
     auto store = engine::KeyValueStore::open(dir, &error);
     if (!store) {
         std::fprintf(stderr, "apextide: %s\n", error.c_str());

@@ -47,6 +47,31 @@ bool heightFits(int h) { return h >= 240 && h <= 4320; }
 
 }  // namespace
 
+std::filesystem::path Recorder::startingSaveOf(const std::filesystem::path& recording) {
+    return recording.string() + ".start";
+}
+
+std::string Recorder::keepStartingSave(const std::filesystem::path& dataDir, const std::filesystem::path& recording) {
+    namespace fs = std::filesystem;
+    const fs::path to = startingSaveOf(recording);
+    std::error_code ec;
+    fs::remove_all(to, ec);
+    if (ec) return "cannot replace '" + to.string() + "': " + ec.message();
+    fs::create_directories(to, ec);
+    if (ec) return "cannot make '" + to.string() + "': " + ec.message();
+    if (!fs::is_directory(dataDir, ec)) return "";  // a fresh save: the copy stays empty
+    for (const fs::directory_entry& e : fs::directory_iterator(dataDir, ec)) {
+        const std::string name = e.path().filename().string();
+        // The recording and its copy may be kept in the data folder itself.
+        if (name == "navmesh" || name == "save.lock" || fs::equivalent(e.path(), to, ec) ||
+            fs::equivalent(e.path(), recording, ec))
+            continue;
+        fs::copy(e.path(), to / name, fs::copy_options::recursive, ec);
+        if (ec) return "cannot copy '" + e.path().string() + "': " + ec.message();
+    }
+    return ec ? "cannot read '" + dataDir.string() + "': " + ec.message() : "";
+}
+
 std::string Recorder::replayOptions(const Options& o, const engine::Screen& screen) {
     std::string s = "--seed " + std::to_string(o.seed) + " --fps " + std::to_string(o.fps);
     if (widthFits(screen.width) && heightFits(screen.height))
@@ -57,7 +82,7 @@ std::string Recorder::replayOptions(const Options& o, const engine::Screen& scre
     if (!o.scene.empty()) s += " --scene " + shellWord(o.scene);
     if (!o.levelsDir.empty()) s += " --levels-dir " + shellWord(o.levelsDir);
     if (o.debugKeys) s += " --debug-keys";
-    if (o.online.value_or(true) && !o.configHost.empty()) s += " --config-host " + shellWord(o.configHost);
+    if (!o.configHost.empty()) s += " --config-host " + shellWord(o.configHost);
     return s;
 }
 
@@ -68,8 +93,9 @@ Recorder::Recorder(engine::Engine& engine, std::ostream& out, const Options& opt
     std::tm utc{};
     if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M UTC", &utc);
     write(std::string("# Apex Tide: play in the window, recorded ") + when);
-    write("# Replay it headless, from a copy of the data folder the play started from:");
-    write("#   apextide --headless --script THIS-FILE --data-dir COPY " + replayOptions(options, screen));
+    write("# Replay it headless from a copy of the save it started from (THIS-FILE.start):");
+    write("#   cp -r THIS-FILE.start COPY && apextide --headless --script THIS-FILE --data-dir COPY " +
+          replayOptions(options, screen));
     write(std::string(kOptionsLine) + replayOptions(options, screen));
     if (widthFits(screen.width) && heightFits(screen.height)) width_ = screen.width, height_ = screen.height;
     // A headless run watches ads to their end unless told what the player does.

@@ -11,6 +11,7 @@
 // frames through the same calls. A press also names, in a comment, the
 // widget under the point ("finger down 0 652 96  # Btn_Play").
 #include <array>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -36,6 +37,13 @@ public:
     // comment for comparing a replay with.
     void finish(const std::string& endState = "");
     static constexpr const char* kEndStateLine = "# the play ended in: state ";
+
+    // The play starts from the save in the data folder, so a replay needs it
+    // too: copies the folder (all but the navigation cache and the lock) to
+    // startingSaveOf(recording), replacing an older copy. Empty on success,
+    // else the reason.
+    static std::string keepStartingSave(const std::filesystem::path& dataDir, const std::filesystem::path& recording);
+    static std::filesystem::path startingSaveOf(const std::filesystem::path& recording);
 
     // The options of a replay as the header gives them ("--seed 1 --fps 60 ...").
     static std::string replayOptions(const Options& options, const engine::Screen& screen);

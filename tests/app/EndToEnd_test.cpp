@@ -1,5 +1,6 @@
-// The real program, drawn: an off-screen screenshot of the demo scene and a
-// mouse click sent by the X server to a button in a real window.
+// The real program, drawn: an off-screen screenshot of the demo scene, a
+// mouse click sent by the X server to a button in a real window, and play in
+// that window recorded and replayed headless.
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -13,6 +14,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include "tests/support/LocalWebHost.h"
+#include "tests/support/Recording.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempDir.h"
 
@@ -81,37 +86,152 @@ TEST(EndToEnd, OffscreenScreenshotOfTheDemoSceneShowsSkySeaAndWidgets) {
     EXPECT_GT(title[0] + title[1] + title[2], sky[0] + sky[1] + sky[2]);
 }
 
+namespace {
+
+// An X server of its own (Xvfb) for one test, and the game started in a
+// window on it; both are stopped at the end by the ids they were started with.
+class XDisplay {
+public:
+    explicit XDisplay(const TempDir& dir) : dir_(dir.str()) {
+        // A display number no X server holds yet.
+        int number = 90 + static_cast<int>(getpid() % 50);
+        while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+        // Appended, not ":" + ...: GCC 12 warns falsely (-Wrestrict) on that form.
+        name_ = ":";
+        name_ += std::to_string(number);
+        std::string xvfb = "Xvfb " + name_ + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " + dir_ + "/xvfb.pid";
+        started_ = std::system(xvfb.c_str()) == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ~XDisplay() { std::system(("kill $(cat " + dir_ + "/game.pid) $(cat " + dir_ + "/xvfb.pid) 2>/dev/null").c_str()); }
+    bool started() const { return started_; }
+    const std::string& log() const { return log_; }
+
+    bool startGame(const std::string& args) {
+        log_ = dir_ + "/game.log";
+        std::string game = "DISPLAY=" + name_ + " SDL_AUDIODRIVER=dummy " + std::string(APEX_BINARY) + " --verbose --config-host " +
+                           testing_support::kDeadHost + " " + args +
+                           " > " + log_ + " 2>&1 & echo $! > " + dir_ + "/game.pid";
+        return std::system(game.c_str()) == 0;
+    }
+    // An xdotool command on this display; true when it worked.
+    bool xdotool(const std::string& command) const {
+        return std::system(("DISPLAY=" + name_ + " xdotool " + command + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    // Polls until the game's window is on the display.
+    bool windowShown() const {
+        for (int i = 0; i < 100; ++i) {
+            if (xdotool("search --onlyvisible --name 'Apex Tide'")) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+    // SIGTERM to the game, then waits (up to 20 s) until it has ended.
+    bool stopGame() const {
+        const std::string pid = slurp(dir_ + "/game.pid");
+        std::system(("kill -TERM " + pid + " 2>/dev/null").c_str());
+        for (int i = 0; i < 200; ++i) {
+            // Nobody may reap it: a zombie has ended too.
+            std::string stat = slurp("/proc/" + pid.substr(0, pid.find_first_of(" \n")) + "/stat");
+            std::size_t close = stat.rfind(')');
+            if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // Polls (up to `ms`) until the game's log holds `text` `count` times.
+    bool logShows(const std::string& text, int count = 1, int ms = 30000) const {
+        for (int waited = 0; waited < ms; waited += 100) {
+            const std::string log = slurp(log_);
+            int n = 0;
+            for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+            if (n >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    bool noWindow() const { return slurp(log_).find("No window could be opened") != std::string::npos; }
+
+private:
+    std::string dir_, name_, log_;
+    bool started_ = false;
+};
+
+bool haveX() { return haveCommand("Xvfb") && haveCommand("xdotool"); }
+
+}  // namespace
+
 TEST(EndToEnd, MouseClickInARealWindowReachesTheNamedButton) {
-    if (!haveCommand("Xvfb") || !haveCommand("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+    if (!haveX()) GTEST_SKIP() << "needs Xvfb and xdotool";
     TempDir dir;
-    // A display number no X server holds yet.
-    int number = 90 + static_cast<int>(getpid() % 50);
-    while (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
-    // Appended, not ":" + ...: GCC 12 warns falsely (-Wrestrict) on that form.
-    std::string display(":");
-    display += std::to_string(number);
-    std::string xvfb = "Xvfb " + display + " -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " + dir.str() + "/xvfb.pid";
-    ASSERT_EQ(std::system(xvfb.c_str()), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::string log = dir.str() + "/game.log";
-    std::string game = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy " + std::string(APEX_BINARY) +
-                       " --verbose --scene Demo --data-dir " + dir.str() + " > " + log + " 2>&1 & echo $! > " + dir.str() + "/game.pid";
-    ASSERT_EQ(std::system(game.c_str()), 0);
+    XDisplay x(dir);
+    ASSERT_TRUE(x.started());
+    ASSERT_TRUE(x.startGame("--scene Demo --data-dir " + dir.str()));
     bool clicked = false;
     // Poll until the window is mapped, then click the button's centre
     // (bottom right: 1280 - 40 - 110, 720 - 40 - 35) until the game reports it.
     for (int i = 0; i < 100 && !clicked; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        std::string cmd = "DISPLAY=" + display +
-                          " xdotool search --onlyvisible --name 'Apex Tide' mousemove --window %1 1130 645 click 1 >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) continue;
+        if (!x.xdotool("search --onlyvisible --name 'Apex Tide' mousemove --window %1 1130 645 click 1")) continue;
         for (int j = 0; j < 10 && !clicked; ++j) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            clicked = slurp(log).find("Demo button clicked 1") != std::string::npos;
+            clicked = slurp(x.log()).find("Demo button clicked 1") != std::string::npos;
         }
     }
-    std::system(("kill $(cat " + dir.str() + "/game.pid) $(cat " + dir.str() + "/xvfb.pid) 2>/dev/null").c_str());
-    if (!clicked && slurp(log).find("No window could be opened") != std::string::npos)
-        GTEST_SKIP() << "no GL window under Xvfb here: " << slurp(log);
-    EXPECT_TRUE(clicked) << slurp(log);
+    if (!clicked && x.noWindow()) GTEST_SKIP() << "no GL window under Xvfb here: " << slurp(x.log());
+    EXPECT_TRUE(clicked) << slurp(x.log());
+}
+
+// A person's play from the X server's own input: keys through the menus and a
+// mouse drag, recorded by the program and replayed headless.
+TEST(EndToEnd, PlayRecordedInARealWindowReplaysHeadlessToTheSameState) {
+    if (!haveX()) GTEST_SKIP() << "needs Xvfb and xdotool";
+    TempDir dir;
+    XDisplay x(dir);
+    ASSERT_TRUE(x.started());
+    const std::string file = dir.str() + "/play.txt", played = dir.str() + "/played";
+    // Not a first launch: a save with coins and a level done.
+    ASSERT_EQ(runGame("--headless --script - --data-dir " + played, "wait 1\nstore set-int TotalCoinsA 20000\n").exitCode, 0);
+    ASSERT_TRUE(x.startGame("--record " + file + " --seed 3 --data-dir " + played));
+    if (!x.windowShown()) GTEST_SKIP() << "no GL window under Xvfb here: " << slurp(x.log());
+    auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    // The pointer over the window gives it the keys (there is no window manager).
+    x.xdotool("search --onlyvisible --name 'Apex Tide' mousemove --window %1 640 360");
+    // The welcome gift's CLAIM, clicked until it pays (the page pops up first; a busy machine is slow).
+    ASSERT_TRUE(x.logShows("First launch: the welcome gift")) << slurp(x.log());
+    for (int i = 0; i < 10 && !x.logShows("Coins added: 500", 1, 1500); ++i) x.xdotool("mousemove 640 500 click 1");
+    x.logShows("---- Scene loaded", 2);  // the menu, through the loading page
+    for (const char* keys : {"Down", "Up", "Return", "Down Return", "Escape", "Right", "Escape"}) {
+        x.xdotool(std::string("key --delay 80 ") + keys);
+        pause(400);
+    }
+    x.xdotool("mousemove 600 500 mousedown 1");
+    for (int i = 0; i < 6; ++i) {
+        x.xdotool("mousemove " + std::to_string(600 + 20 * i) + " " + std::to_string(500 - 10 * i));
+        pause(50);
+    }
+    x.xdotool("mouseup 1");
+    pause(500);
+    ASSERT_TRUE(x.stopGame()) << slurp(x.log());
+
+    const std::string recording = slurp(file);
+    for (const char* line : {"\nkey Return down\n", "\nkey Down up\n", "\nfinger down 0 ", "\nfinger move 0 ",
+                             "\nfinger up 0 "})
+        EXPECT_NE(recording.find(line), std::string::npos) << "the recording lacks '" << line << "':\n" << recording;
+    const std::string ended = testing_support::endStateOf(recording);
+    ASSERT_FALSE(ended.empty()) << recording << slurp(x.log());
+    // The save it started from, and the gift claimed with the mouse.
+    EXPECT_EQ(nlohmann::json::parse(ended)["StaticVariables"]["mi_TotalCoins"], 20500) << recording;
+
+    // The replay runs on a copy of the save as the play found it.
+    const std::string replayed = dir.str() + "/replayed";
+    std::filesystem::copy(apex::Recorder::startingSaveOf(file), replayed, std::filesystem::copy_options::recursive);
+    EXPECT_FALSE(std::filesystem::exists(replayed + "/navmesh"));
+    auto r = runGame("--headless --script " + file + " --data-dir " + replayed + " " +
+                         testing_support::replayOptionsOf(recording),
+                     "");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    using testing_support::withoutDevice;
+    EXPECT_EQ(withoutDevice(nlohmann::json::parse(r.lastLine("state"))).dump(1),
+              withoutDevice(nlohmann::json::parse(ended)).dump(1));
 }

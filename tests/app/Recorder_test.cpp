@@ -2,6 +2,9 @@
 // those lines back to the engine's input as the window fed them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/Recorder.h"
@@ -85,4 +88,25 @@ TEST(Recorder, WritesEachFramesInputAndTheDriverFeedsItBackTheSame) {
     played.driver().frames(2);
     recorder.finish();
     EXPECT_EQ(out.str().substr(text.size()), "frames 3\ndump state\n");
+}
+
+TEST(Recorder, KeepsTheSaveThePlayStartsFromButNotTheCacheTheLockOrItself) {
+    namespace fs = std::filesystem;
+    testing_support::TempDir dir;
+    const fs::path data = dir.path() / "data", recording = data / "play.txt";
+    fs::create_directories(data / "navmesh");
+    for (const fs::path& f : {data / "save.db", data / "ads.json", data / "save.lock", data / "navmesh" / "surface.bin", recording})
+        std::ofstream(f) << "x";
+    fs::create_directories(apex::Recorder::startingSaveOf(recording) / "stale");
+
+    ASSERT_EQ(apex::Recorder::keepStartingSave(data, recording), "");
+    std::vector<std::string> kept;
+    for (auto& e : fs::directory_iterator(apex::Recorder::startingSaveOf(recording))) kept.push_back(e.path().filename());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"ads.json", "save.db"}));
+
+    // A fresh save: an empty copy, so the replay starts fresh too.
+    const fs::path none = dir.path() / "none";
+    ASSERT_EQ(apex::Recorder::keepStartingSave(none, dir.path() / "fresh.txt"), "");
+    EXPECT_TRUE(fs::is_empty(apex::Recorder::startingSaveOf(dir.path() / "fresh.txt")));
 }

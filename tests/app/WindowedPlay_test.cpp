@@ -18,10 +18,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/Recording.h"
 #include "tests/support/RunProgram.h"
 
 using testing_support::GameHarness;
 using testing_support::TempDir;
+using testing_support::withoutDevice;
 
 namespace {
 
@@ -135,22 +137,6 @@ protected:
     std::optional<GameHarness> game;
 };
 
-// The device is no part of play: a window has a sound output, a headless run
-// none, and the push service names the device after the save's folder.
-nlohmann::json withoutDevice(nlohmann::json s) {
-    s["Audio"].erase("device");
-    s["Audio"].erase("voices");
-    if (s.contains("NotificationController")) s["NotificationController"].erase("userId");
-    return s;
-}
-
-std::string optionsOf(const std::string& recording) {
-    std::istringstream in(recording);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(apex::Recorder::kOptionsLine, 0) == 0) return line.substr(std::string(apex::Recorder::kOptionsLine).size());
-    return "";
-}
-
 }  // namespace
 
 TEST_F(WindowedPlay, RecordedSessionReplaysHeadlessToTheSameState) {
@@ -225,7 +211,7 @@ TEST_F(WindowedPlay, RecordedSessionReplaysHeadlessToTheSameState) {
     EXPECT_EQ(played["frame"], 20 + 10 + 12 + 45 + 25 + 1 + 1 + 30 + 16 + 30 + 10 + 15 + 15 + 40);
 
     TempDir replayData;
-    const std::string options = optionsOf(text);
+    const std::string options = testing_support::replayOptionsOf(text);
     ASSERT_FALSE(options.empty()) << text;
     auto r = testing_support::runGame("--headless --script " + file + " --data-dir " + replayData.str() + " " + options, "");
     ASSERT_EQ(r.exitCode, 0) << r.err;
