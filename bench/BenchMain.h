@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,7 +16,8 @@
 namespace bench_support {
 
 // Wall time (ns per iteration) of every repetition, by run name; the main
-// thread's CPU time under the name with kCpu added.
+// thread's CPU time under the name with kCpu added; each counter under the
+// name with " #" and the counter's name added.
 using Results = std::map<std::string, std::vector<double>>;
 inline const char* const kCpu = " (cpu)";
 
@@ -26,6 +29,7 @@ public:
             if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
                 out_[r.run_name.str()].push_back(r.real_accumulated_time / static_cast<double>(r.iterations) * 1e9);
                 out_[r.run_name.str() + kCpu].push_back(r.cpu_accumulated_time / static_cast<double>(r.iterations) * 1e9);
+                for (const auto& [name, counter] : r.counters) out_[r.run_name.str() + " #" + name].push_back(counter.value);
             }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -76,6 +80,50 @@ inline void printRatio(const Results& r, const std::string& a, const std::string
     ratio(a + kCpu, b + kCpu, cm, clo, chi);
     std::printf("%s: %.2fx wall (%.2f .. %.2f, %+.0f%% / %+.0f%%), %.2fx cpu (%.2f .. %.2f) over %zu repetitions\n",
                 what.c_str(), m, lo, hi, (lo / m - 1) * 100, (hi / m - 1) * 100, cm, clo, chi, n);
+}
+
+// CPU time this thread has used, in nanoseconds.
+inline double threadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// A ratio that a shared machine's load cannot tilt: each iteration is one
+// round that runs a chunk of work A and one of work B back to back (A first
+// on even rounds, B first on odd), each timed by this thread's CPU clock, so
+// both see the same minutes of the machine. set(i) prepares round i untimed.
+// Reports the counter "A/B" (sum over the rounds) and the wall time of the rounds.
+template <class Set, class A, class B>
+void pairedRounds(benchmark::State& state, Set set, A a, B b) {
+    double aNs = 0, bNs = 0;
+    long round = 0;
+    for (auto _ : state) {
+        set(round);
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < 2; ++k) {
+            const bool doA = (k == 0) == (round % 2 == 0);
+            const double t0 = threadCpuNs();
+            doA ? a() : b();
+            (doA ? aNs : bNs) += threadCpuNs() - t0;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ++round;
+    }
+    state.counters["A/B"] = bNs > 0 ? aNs / bNs : 0;
+}
+
+// "what: median (min .. max, -x% / +y%) over n repetitions" of a counter kept
+// for each repetition; nothing when the run is missing.
+inline void printCounter(const Results& r, const std::string& run, const std::string& counter, const std::string& what) {
+    auto it = r.find(run + " #" + counter);
+    if (it == r.end() || it->second.empty()) return;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const double m = v[v.size() / 2];
+    if (m <= 0) return;
+    std::printf("%s: %.2fx (%.2f .. %.2f, %+.0f%% / %+.0f%%) over %zu repetitions\n", what.c_str(), m, v.front(),
+                v.back(), (v.front() / m - 1) * 100, (v.back() / m - 1) * 100, v.size());
 }
 
 }  // namespace bench_support

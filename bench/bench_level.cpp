@@ -8,7 +8,10 @@
 //   bench_level --every-level        simulated and raw frames of every level, lowest factor first
 //
 // "x realtime" is seconds of game time played per second of wall time; the
-// line printed at the end gives each level's ratio to its raw loop.
+// lines printed at the end give each level's ratio to its raw loop, from the
+// separate runs (wall and CPU) and from paired rounds (BM_LevelOursToRaw: both
+// sides alternating in the same rounds on the thread's CPU clock, the figure
+// that holds on a loaded machine).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -207,6 +210,23 @@ double processCpuMs() {
             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3);
 }
 
+// The game's frame and its raw loop in the same rounds, alternating, each
+// timed by the thread's CPU clock: the ratio a loaded machine cannot tilt.
+// A round is 30 frames of each.
+void BM_LevelOursToRaw(benchmark::State& state, Played p) {
+    bench_support::GameLevel level(false, p.scene, p.level);
+    RawLoop raw(*level.e);
+    for (int i = 0; i < 90; ++i) raw.frame();
+    bench_support::pairedRounds(
+        state, [](long) {},
+        [&] {
+            for (int i = 0; i < 30; ++i) level.e->runFrame(1.f / 60);
+        },
+        [&] {
+            for (int i = 0; i < 30; ++i) raw.frame();
+        });
+}
+
 // Drawn at the window's default 1280x720 off screen; every frame is finished
 // before the next, so the time is the frame's, not the time to queue it.
 void drawnFrames(benchmark::State& state, const Played& p, const char* gl) {
@@ -236,6 +256,7 @@ void drawnFrames(benchmark::State& state, const Played& p, const char* gl) {
 
 std::string simulated(const Played& p) { return "BM_LevelFrameSimulated/" + labelOf(p) + "/real_time"; }
 std::string raw(const Played& p) { return "BM_LevelFrameRawLoop/" + labelOf(p) + "/real_time"; }
+std::string paired(const Played& p) { return "BM_LevelOursToRaw/" + labelOf(p) + "/manual_time"; }
 
 // Level 1 drawn on each OpenGL the renderer speaks: 0 core 3.3, 1 ES 3.0.
 void BM_LevelOneDrawnByApi(benchmark::State& state) {
@@ -265,6 +286,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BM_LevelFrameRawLoop/" + labelOf(p)).c_str(), BM_LevelFrameRawLoop, p)
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
+    for (const Played& p : played)
+        benchmark::RegisterBenchmark(("BM_LevelOursToRaw/" + labelOf(p)).c_str(), BM_LevelOursToRaw, p)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     if (!every)
         for (const Played& p : played)
             benchmark::RegisterBenchmark(("BM_LevelFrameDrawnOffscreen/" + labelOf(p)).c_str(),
@@ -273,7 +298,7 @@ int main(int argc, char** argv) {
                 ->MinTime(2)
                 ->Unit(benchmark::kMillisecond);
     std::vector<std::string> defaults{"--benchmark_repetitions=9", "--benchmark_enable_random_interleaving=true"};
-    if (every) defaults.push_back("--benchmark_filter=Simulated|RawLoop");
+    if (every) defaults.push_back("--benchmark_filter=Simulated|RawLoop|OursToRaw");
     bench_support::Results results = bench_support::run(static_cast<int>(args.size()), args.data(), defaults);
     if (!every) {
         // How the cost grows from the lightest level of a scene to its heaviest.
@@ -285,6 +310,10 @@ int main(int argc, char** argv) {
     for (const Played& p : played)
         bench_support::printRatio(results, simulated(p), raw(p),
                                   "level frame " + labelOf(p) + ", game to raw Bullet + Detour");
+    // The figure to quote: both sides timed in the same rounds, on the thread's CPU clock.
+    for (const Played& p : played)
+        bench_support::printCounter(results, paired(p), "A/B",
+                                    "level frame " + labelOf(p) + ", game to raw Bullet + Detour, paired rounds, thread cpu");
     // The real-time factor each level reaches (median over the repetitions), lowest first.
     std::vector<std::pair<double, std::string>> factors;
     for (const Played& p : played)

@@ -98,101 +98,104 @@ void BM_KeptMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_KeptMesh)->Arg(100)->Arg(400)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void runNavigationAgents(benchmark::State& state, long n, float neighbourRange) {
-    log::setConsoleEnabled(false);
-    const float side = sideFor(n);
+// A wandering crowd of n agents through Navigation.
+struct OurCrowd {
     Engine e;
-    NavSettings s;
-    s.maxAgents = static_cast<int>(n);
-    s.neighbourRange = neighbourRange;
-    auto& nav = e.addSystem<Navigation>(e, s);
-    buildWorld(e, side);
-    nav.rebuild();
-    const std::vector<glm::vec3> points = wanderPoints(nav, side, 4096);
+    Navigation* nav = nullptr;
+    std::vector<glm::vec3> points;
     std::vector<NavAgent*> agents;
-    {
-        Engine::BuildScope scope(e);
-        for (long i = 0; i < n; ++i) {
-            auto& o = e.createObject("Walker");
-            o.transform().setPosition(points[static_cast<std::size_t>(i) % points.size()]);
-            agents.push_back(&o.addComponent<NavAgent>());
+    std::size_t next = 0;
+
+    OurCrowd(long n, float neighbourRange) {
+        const float side = sideFor(n);
+        NavSettings s;
+        s.maxAgents = static_cast<int>(n);
+        s.neighbourRange = neighbourRange;
+        nav = &e.addSystem<Navigation>(e, s);
+        buildWorld(e, side);
+        nav->rebuild();
+        points = wanderPoints(*nav, side, 4096);
+        {
+            Engine::BuildScope scope(e);
+            for (long i = 0; i < n; ++i) {
+                auto& o = e.createObject("Walker");
+                o.transform().setPosition(points[static_cast<std::size_t>(i) % points.size()]);
+                agents.push_back(&o.addComponent<NavAgent>());
+            }
         }
+        next = static_cast<std::size_t>(n);
+        for (int i = 0; i < 30; ++i) frame();
     }
-    std::size_t next = static_cast<std::size_t>(n);
-    auto wander = [&] {
+    void frame() {
         for (NavAgent* a : agents)
             if (glm::length(a->transform().position() - a->destination()) < 1.f || !a->hasPath())
                 if (!a->pathPending()) a->setDestination(points[next++ % points.size()]);
-    };
-    for (int i = 0; i < 30; ++i) {
-        wander();
-        nav.animate(kFrame, kFrame);
+        nav->animate(kFrame, kFrame);
     }
-    for (auto _ : state) {
-        wander();
-        nav.animate(kFrame, kFrame);
-    }
-}
-
-void BM_NavigationAgents(benchmark::State& state) {
-    runNavigationAgents(state, state.range(0), NavSettings{}.neighbourRange);
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(BM_NavigationAgents)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-// What the neighbour range (in agent radii) costs 1,000 agents.
-void BM_NeighbourRange(benchmark::State& state) { runNavigationAgents(state, 1000, static_cast<float>(state.range(0))); }
-BENCHMARK(BM_NeighbourRange)->Arg(4)->Arg(8)->Arg(12)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond);
+};
 
 // The same crowd with Detour alone: the agent settings Navigation uses for a
-// default NavAgent, the same avoidance presets, the same wandering.
-void BM_RawDetourAgents(benchmark::State& state) {
-    log::setConsoleEnabled(false);
-    const long n = state.range(0);
-    const float side = sideFor(n);
+// default NavAgent, the same avoidance presets, the same wandering, on a mesh
+// built the same way.
+struct RawCrowd {
     Engine e;
-    auto& nav = e.addSystem<Navigation>(e);
-    buildWorld(e, side);
-    nav.rebuild();
-    const std::vector<glm::vec3> points = wanderPoints(nav, side, 4096);
-    auto* mesh = const_cast<dtNavMesh*>(nav.detourNavMesh());
-
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(static_cast<int>(n), 2.f, mesh);
-    dtObstacleAvoidanceParams base = *crowd->getObstacleAvoidanceParams(0);
-    const unsigned char quality[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-    for (int i = 0; i < 4; ++i) {
-        dtObstacleAvoidanceParams p = base;
-        p.velBias = 0.5f;
-        p.adaptiveDivs = quality[i][0];
-        p.adaptiveRings = quality[i][1];
-        p.adaptiveDepth = quality[i][2];
-        crowd->setObstacleAvoidanceParams(i, &p);
-    }
-    crowd->getEditableFilter(0)->setIncludeFlags(0xffff);
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    query->init(mesh, 4096);
-
-    const NavAgent defaults;
-    dtCrowdAgentParams ap{};
-    ap.radius = defaults.radius;
-    ap.height = defaults.height;
-    ap.maxAcceleration = defaults.acceleration;
-    ap.maxSpeed = defaults.speed;
-    ap.collisionQueryRange = ap.radius * NavSettings{}.neighbourRange;
-    ap.pathOptimizationRange = ap.radius * 30;
-    ap.separationWeight = 2;
-    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
-    ap.obstacleAvoidanceType = static_cast<unsigned char>(defaults.avoidanceQuality - 1);
+    Navigation* nav = nullptr;
+    std::vector<glm::vec3> points;
+    dtCrowd* crowd = nullptr;
+    dtNavMeshQuery* query = nullptr;
     std::vector<int> ids;
-    for (long i = 0; i < n; ++i) {
-        const glm::vec3& p = points[static_cast<std::size_t>(i) % points.size()];
-        ids.push_back(crowd->addAgent(&p.x, &ap));
+    std::vector<glm::vec3> targets;
+    std::size_t next = 0;
+
+    explicit RawCrowd(long n) {
+        const float side = sideFor(n);
+        nav = &e.addSystem<Navigation>(e);
+        buildWorld(e, side);
+        nav->rebuild();
+        points = wanderPoints(*nav, side, 4096);
+        auto* mesh = const_cast<dtNavMesh*>(nav->detourNavMesh());
+        crowd = dtAllocCrowd();
+        crowd->init(static_cast<int>(n), 2.f, mesh);
+        dtObstacleAvoidanceParams base = *crowd->getObstacleAvoidanceParams(0);
+        const unsigned char quality[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+        for (int i = 0; i < 4; ++i) {
+            dtObstacleAvoidanceParams p = base;
+            p.velBias = 0.5f;
+            p.adaptiveDivs = quality[i][0];
+            p.adaptiveRings = quality[i][1];
+            p.adaptiveDepth = quality[i][2];
+            crowd->setObstacleAvoidanceParams(i, &p);
+        }
+        crowd->getEditableFilter(0)->setIncludeFlags(0xffff);
+        query = dtAllocNavMeshQuery();
+        query->init(mesh, 4096);
+
+        const NavAgent defaults;
+        dtCrowdAgentParams ap{};
+        ap.radius = defaults.radius;
+        ap.height = defaults.height;
+        ap.maxAcceleration = defaults.acceleration;
+        ap.maxSpeed = defaults.speed;
+        ap.collisionQueryRange = ap.radius * NavSettings{}.neighbourRange;
+        ap.pathOptimizationRange = ap.radius * 30;
+        ap.separationWeight = 2;
+        ap.updateFlags =
+            DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_OBSTACLE_AVOIDANCE;
+        ap.obstacleAvoidanceType = static_cast<unsigned char>(defaults.avoidanceQuality - 1);
+        for (long i = 0; i < n; ++i) {
+            const glm::vec3& p = points[static_cast<std::size_t>(i) % points.size()];
+            ids.push_back(crowd->addAgent(&p.x, &ap));
+        }
+        targets.assign(static_cast<std::size_t>(n), glm::vec3(1e9f));
+        next = static_cast<std::size_t>(n);
+        for (int i = 0; i < 30; ++i) frame();
     }
-    std::vector<glm::vec3> targets(static_cast<std::size_t>(n), glm::vec3(1e9f));
-    std::size_t next = static_cast<std::size_t>(n);
-    const float ext[3] = {5, 5, 5};
-    auto wander = [&] {
+    ~RawCrowd() {
+        dtFreeNavMeshQuery(query);
+        dtFreeCrowd(crowd);
+    }
+    void frame() {
+        const float ext[3] = {5, 5, 5};
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const dtCrowdAgent* ag = crowd->getAgent(ids[i]);
             const bool pending = ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -204,24 +207,53 @@ void BM_RawDetourAgents(benchmark::State& state) {
                 dtPolyRef ref = 0;
                 float nearest[3];
                 query->findNearestPoly(&t.x, ext, crowd->getFilter(0), &ref, nearest);
-                if (ref && crowd->requestMoveTarget(ids[i], ref, nearest))
-                    targets[i] = {nearest[0], nearest[1], nearest[2]};
+                if (ref && crowd->requestMoveTarget(ids[i], ref, nearest)) targets[i] = {nearest[0], nearest[1], nearest[2]};
             }
         }
-    };
-    for (int i = 0; i < 30; ++i) {
-        wander();
         crowd->update(kFrame, nullptr);
     }
-    for (auto _ : state) {
-        wander();
-        crowd->update(kFrame, nullptr);
-    }
-    state.SetComplexityN(n);
-    dtFreeNavMeshQuery(query);
-    dtFreeCrowd(crowd);
+};
+
+void BM_NavigationAgents(benchmark::State& state) {
+    log::setConsoleEnabled(false);
+    OurCrowd c(state.range(0), NavSettings{}.neighbourRange);
+    for (auto _ : state) c.frame();
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_NavigationAgents)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// What the neighbour range (in agent radii) costs 1,000 agents.
+void BM_NeighbourRange(benchmark::State& state) {
+    log::setConsoleEnabled(false);
+    OurCrowd c(1000, static_cast<float>(state.range(0)));
+    for (auto _ : state) c.frame();
+}
+BENCHMARK(BM_NeighbourRange)->Arg(4)->Arg(8)->Arg(12)->Arg(24)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_RawDetourAgents(benchmark::State& state) {
+    log::setConsoleEnabled(false);
+    RawCrowd c(state.range(0));
+    for (auto _ : state) c.frame();
+    state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_RawDetourAgents)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Both crowds in the same rounds, alternating, each timed by the thread's CPU
+// clock: the ratio a loaded machine cannot tilt. A round is 10 frames of each.
+void BM_AgentsOursToRaw(benchmark::State& state) {
+    log::setConsoleEnabled(false);
+    OurCrowd ours(state.range(0), NavSettings{}.neighbourRange);
+    RawCrowd raw(state.range(0));
+    bench_support::pairedRounds(
+        state, [](long) {},
+        [&] {
+            for (int i = 0; i < 10; ++i) ours.frame();
+        },
+        [&] {
+            for (int i = 0; i < 10; ++i) raw.frame();
+        });
+}
+BENCHMARK(BM_AgentsOursToRaw)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -229,6 +261,10 @@ int main(int argc, char** argv) {
     const auto results = bench_support::run(argc, argv, {"--benchmark_repetitions=9",
                                                         "--benchmark_enable_random_interleaving=true",
                                                         "--benchmark_min_time=1"});
+    for (const char* n : {"100", "1000", "10000"})
+        bench_support::printCounter(results, std::string("BM_AgentsOursToRaw/") + n + "/manual_time", "A/B",
+                                    std::string("agent update, ") + n +
+                                        " agents, ours to raw DetourCrowd, paired rounds, thread cpu");
     for (const char* n : {"100", "1000", "10000"})
         bench_support::printRatio(results, std::string("BM_NavigationAgents/") + n + "/real_time",
                                   std::string("BM_RawDetourAgents/") + n + "/real_time",

@@ -7,7 +7,9 @@
 // they touch the ground and each other (untimed), then times 40 steps while
 // they settle (before any of them could fall asleep). Rounds repeat until the
 // time is long enough; the runs repeat 9 times, interleaved, and the end
-// prints ours to raw Bullet with its spread.
+// prints ours to raw Bullet with its spread. BM_OursToRaw runs both sides in
+// the same rounds on the thread's CPU clock: on a shared, loaded machine that
+// ratio holds within a few per cent where the separate runs' ratio does not.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -125,8 +127,39 @@ void BM_RawStep(benchmark::State& state) {
     rounds<RawWorld>(state, [](RawWorld& w) { w.world.stepSimulation(kStep, 1, kStep); });
 }
 
+// Ours and raw Bullet in the same rounds, alternating, each timed by the
+// thread's CPU clock: the ratio a loaded machine cannot tilt. Each round
+// builds and settles both worlds untimed. Second argument: 0 our physics
+// step, 1 our engine frame.
+void BM_OursToRaw(benchmark::State& state) {
+    engine::log::setConsoleEnabled(false);
+    const int n = static_cast<int>(state.range(0));
+    const bool frame = state.range(1) == 1;
+    std::unique_ptr<OurWorld> ours;
+    std::unique_ptr<RawWorld> raw;
+    auto ourStep = [&] { frame ? ours->e.runFrame(kStep) : ours->world.physicsStep(kStep); };
+    auto rawStep = [&] { raw->world.stepSimulation(kStep, 1, kStep); };
+    bench_support::pairedRounds(
+        state,
+        [&](long) {
+            ours.reset();
+            raw.reset();
+            ours = std::make_unique<OurWorld>(n);
+            raw = std::make_unique<RawWorld>(n);
+            for (int i = 0; i < kSettleSteps; ++i) ourStep(), rawStep();
+        },
+        [&] {
+            for (int i = 0; i < kTimedSteps; ++i) ourStep();
+        },
+        [&] {
+            for (int i = 0; i < kTimedSteps; ++i) rawStep();
+        });
+    state.SetLabel(frame ? "engine frame" : "physics step");
+}
+
 }  // namespace
 
+BENCHMARK(BM_OursToRaw)->ArgsProduct({{100, 1000, 10000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawStep)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OurStep)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OurFrame)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -136,6 +169,11 @@ int main(int argc, char** argv) {
                                                         "--benchmark_enable_random_interleaving=true",
                                                         "--benchmark_min_time=1"});
     for (const char* n : {"100", "1000", "10000"}) {
+        // The figure to quote: both sides timed in the same rounds, on the thread's CPU clock.
+        bench_support::printCounter(results, std::string("BM_OursToRaw/") + n + "/0/manual_time", "A/B",
+                                    std::string("physics step, ") + n + " boxes, ours to raw Bullet, paired rounds, thread cpu");
+        bench_support::printCounter(results, std::string("BM_OursToRaw/") + n + "/1/manual_time", "A/B",
+                                    std::string("engine frame, ") + n + " boxes, ours to raw Bullet, paired rounds, thread cpu");
         const std::string raw = std::string("BM_RawStep/") + n + "/real_time";
         bench_support::printRatio(results, std::string("BM_OurStep/") + n + "/real_time", raw,
                                   std::string("physics step, ") + n + " boxes, ours to raw Bullet");
