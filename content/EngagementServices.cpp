@@ -201,6 +201,27 @@ void buildLeaderboardScreen(MenuKit& k, engine::GameObject& canvas, GameServices
     screens.LeaderboardPanel = panel;
 }
 
+// The services' pop-up: a welcome at sign-in, each achievement as it unlocks.
+void buildServicesToast(MenuKit& k, engine::GameObject& canvas, GameServicesScreens& screens) {
+    screens.ToastHome = {0, 314, 0};
+    engine::Image& rim = k.panel("ServicesToast", canvas, ui::kCentre, {0, 314}, {520, 76}, ui::kGold);
+    rim.raycastTarget = false;
+    engine::Image& face = k.panel("ServicesToast_Face", rim.gameObject(), ui::kCentre, {0, 0}, {512, 68}, ui::kNavySolid);
+    face.raycastTarget = false;
+    engine::Image& icon = k.panel("ServicesToast_Icon", face.gameObject(), ui::kCentre, {-216, 0}, {52, 52}, ui::kWhite);
+    icon.raycastTarget = false;
+    icon.preserveAspect = true;
+    auto left = [](engine::Text& t) {
+        t.alignment = engine::TextAnchor::MiddleLeft;
+        return &t;
+    };
+    screens.Text_ToastTitle = left(k.label("Text_ToastTitle", face.gameObject(), {30, 14}, {410, 24}, "", 19, ui::kGold, true));
+    screens.Text_ToastLine = left(k.label("Text_ToastLine", face.gameObject(), {30, -12}, {410, 34}, "", 28, ui::kWhite, true));
+    screens.Toast = &rim.gameObject();
+    screens.ToastIcon = &icon;
+    screens.PlayerIconColor = ui::kGold;
+}
+
 void buildGameServices(engine::Engine& e, engine::GameObject& root, engine::GameObject& canvas) {
     auto& services = root.addComponent<PlayServicesController>();
     services.UnlockAchievementsInLvls = kAchievementLevels;
@@ -222,6 +243,7 @@ void buildGameServices(engine::Engine& e, engine::GameObject& root, engine::Game
     };
     buildAchievementsScreen(k, holder, screens, close);
     buildLeaderboardScreen(k, holder, screens, close);
+    buildServicesToast(k, holder, screens);
 }
 
 // A page listed by `dump state` whether it shows or not: its stored keys matter either way.

@@ -46,19 +46,57 @@ void GameServicesScreens::onCreate() {
         s->presenter = [self](Screen screen) {
             if (GameServicesScreens* g = self.get()) g->Present(screen);
         };
+        s->announce = [self](engine::games::Announcement a, const std::string& name) {
+            if (GameServicesScreens* g = self.get()) g->Announce(a, name);
+        };
     }
-    for (const engine::ObjectRef& p : {AchievementsPage, LeaderboardPage})
+    for (const engine::ObjectRef& p : {AchievementsPage, LeaderboardPage, Toast})
         if (engine::GameObject* o = p.get()) o->setActive(false);
 }
 
 void GameServicesScreens::onRemoved() {
     if (instance == this) instance = nullptr;
-    if (engine::games::GamesService* s = service()) s->presenter = nullptr;
+    if (engine::games::GamesService* s = service()) {
+        s->presenter = nullptr;
+        s->announce = nullptr;
+    }
     engine().input().releaseKeys(this);
 }
 
 void GameServicesScreens::onFrame() {
     if (IsShowing() && engine().input().heldKeyDown(this, engine::Key::Back)) Close();
+    if (toastUntil_ >= 0 && engine().time().unscaledTime() >= toastUntil_) {
+        toastUntil_ = -1;
+        if (engine::GameObject* t = Toast.get()) t->setActive(false);
+        showNextToast();
+    }
+}
+
+void GameServicesScreens::Announce(engine::games::Announcement a, const std::string& name) {
+    using engine::games::Announcement;
+    switch (a) {
+        case Announcement::SignedIn: toasts_.push_back({"Signed in", name, PlayerIcon}); break;
+        case Announcement::SignedInAgain: toasts_.push_back({"Welcome back", name, PlayerIcon}); break;
+        case Announcement::Unlocked: toasts_.push_back({"Achievement unlocked", name, UnlockedIcon}); break;
+    }
+    if (toastUntil_ < 0) showNextToast();
+}
+
+void GameServicesScreens::showNextToast() {
+    if (toasts_.empty()) return;
+    const Pending p = toasts_.front();
+    toasts_.erase(toasts_.begin());
+    setText(Text_ToastTitle, p.title);
+    setText(Text_ToastLine, p.line);
+    if (engine::Image* icon = ToastIcon.get()) {
+        icon->sprite = p.icon;
+        icon->color = p.icon == PlayerIcon ? PlayerIconColor : glm::vec4(1.f);
+    }
+    if (engine::GameObject* t = Toast.get()) {
+        t->setActive(true);
+        slideIn(t, ToastHome, 200);
+    }
+    toastUntil_ = engine().time().unscaledTime() + ToastSeconds;
 }
 
 engine::games::GamesService* GameServicesScreens::service() const { return engine::games::GamesService::of(engine()); }
@@ -80,24 +118,25 @@ void GameServicesScreens::Present(Screen s) {
     else engine().input().holdKeys(this);
     if (s == Screen::Achievements) {
         fillAchievements();
-        slideIn(AchievementsPanel.get());
+        slideIn(AchievementsPanel.get(), glm::vec3(0.f));
     } else if (s == Screen::Leaderboard) {
         fillLeaderboard();
-        slideIn(LeaderboardPanel.get());
+        slideIn(LeaderboardPanel.get(), glm::vec3(0.f));
     }
 }
 
-void GameServicesScreens::slideIn(engine::GameObject* panel) {
+void GameServicesScreens::slideIn(engine::GameObject* panel, glm::vec3 home, float from) {
     if (!panel) return;
     engine::Tweener* tw = engine::Tweener::of(engine());
     if (!tw) return;
-    panel->transform().setLocalPosition({0, 1000, 0});
+    tw->stop(*panel);
+    panel->transform().setLocalPosition(home + glm::vec3(0, from, 0));
     engine::TweenArgs a;
     a.duration = 0.4f;
     a.ease = engine::Ease::spring;
     a.local = true;
     a.unscaled = true;  // never held by a paused clock
-    tw->moveTo(*panel, glm::vec3(0.f), a);
+    tw->moveTo(*panel, home, a);
 }
 
 std::string GameServicesScreens::whenText(std::int64_t epoch) {
@@ -166,6 +205,8 @@ void GameServicesScreens::writeState(engine::StateWriter& w) const {
     if (engine::GameObject* a = AchievementsPage.get(); a && a->activeSelf()) shown = "achievements";
     if (engine::GameObject* l = LeaderboardPage.get(); l && l->activeSelf()) shown = "leaderboard";
     w.set("shown", shown);
+    const bool toast = Toast.get() && Toast.get()->activeSelf();
+    w.set("toast", toast && Text_ToastTitle.get() ? Text_ToastTitle.get()->text + ": " + Text_ToastLine.get()->text : std::string());
     if (engine::Text* t = Text_AchCount.get()) w.set("Text_AchCount", t->text);
     if (engine::Text* t = Text_BestScore.get()) w.set("Text_BestScore", t->text);
 }

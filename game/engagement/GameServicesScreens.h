@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/core/Component.h"
@@ -20,6 +21,7 @@ class Text;
 namespace games {
 class GamesService;
 enum class Screen;
+enum class Announcement;
 }  // namespace games
 }  // namespace engine
 
@@ -47,12 +49,22 @@ public:
     engine::Ref<engine::Text> Text_BoardName, Text_PlayerName, Text_BestScore, Text_BestWhen, Text_NoScores;
     std::vector<ScoreRow> ScoreRows;
 
+    // The services' pop-up at the top of the screen, one at a time.
+    engine::ObjectRef Toast;
+    engine::Ref<engine::Image> ToastIcon;
+    engine::Ref<engine::Text> Text_ToastTitle, Text_ToastLine;
+    glm::vec3 ToastHome{0.f};  // where it rests, slid in from above
+    float ToastSeconds = 3.f;
+
     // Looks of the rows (the game's palette).
+    glm::vec4 PlayerIconColor{1.f};
     glm::vec4 UnlockedFace{1.f}, LockedFace{1.f}, UnlockedText{1.f}, UnlockedTime{1.f}, LockedText{1.f}, BestRowFace{1.f}, RowFace{1.f};
-    std::string UnlockedIcon = "ui_trophy", LockedIcon = "ui_lock";
+    std::string UnlockedIcon = "ui_trophy", LockedIcon = "ui_lock", PlayerIcon = "icon_person";
 
     // Drawn on opening; the service's presenter.
     void Present(engine::games::Screen s);
+    // The service's announcements, queued behind the one showing.
+    void Announce(engine::games::Announcement a, const std::string& name);
     void Close();  // asks the service to close what is shown
     bool IsShowing() const;
 
@@ -69,7 +81,14 @@ private:
     engine::games::GamesService* service() const;
     void fillAchievements();
     void fillLeaderboard();
-    void slideIn(engine::GameObject* panel);
+    void slideIn(engine::GameObject* panel, glm::vec3 home, float from = 1000);
+    void showNextToast();
+
+    struct Pending {
+        std::string title, line, icon;
+    };
+    std::vector<Pending> toasts_;
+    double toastUntil_ = -1;  // unscaled time the shown pop-up goes
 };
 
 }  // namespace apex

@@ -204,6 +204,7 @@ void GamesService::authenticate(bool silent, Result done) {
     }
     standing_ = authenticated_ = true;
     log::info("games: signed in as " + player_.displayName + " (" + player_.id + (silent ? ", silently)" : ")"));
+    if (announce) announce(silent ? Announcement::SignedInAgain : Announcement::SignedIn, player_.displayName);
     answer(std::move(done), true);
 }
 
@@ -244,6 +245,7 @@ void GamesService::reportProgress(const std::string& achievementId, double perce
     }
     unlocked_[achievementId] = now;
     log::info("games: unlocked " + a->name + " at " + WallClock::format(now));
+    if (announce) announce(Announcement::Unlocked, a->name);
     answer(std::move(done), true);
 }
 

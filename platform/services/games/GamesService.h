@@ -56,6 +56,7 @@ struct Leaderboard {
 };
 
 enum class Screen { None, Achievements, Leaderboard };
+enum class Announcement { SignedIn, SignedInAgain, Unlocked };
 // What the local player does when asked to sign in.
 enum class SignInAnswer { Accept, Decline };
 
@@ -107,6 +108,10 @@ public:
     const std::string& shownBoard() const { return shownBoard_; }
     // Draws a screen when it opens (and Screen::None when it closes).
     std::function<void(Screen)> presenter;
+    // The service's own short pop-ups, as a phone shows them over the game:
+    // a sign-in's welcome and each achievement as it unlocks.
+    // `name` is the player's or the achievement's.
+    std::function<void(Announcement, const std::string& name)> announce;
 
     static constexpr const char* kPlayerTable = "games_player";
     static constexpr const char* kAchievementTable = "games_achievements";

@@ -103,6 +103,7 @@ TEST_F(GameServicesInTheGame, ACompletedLevelUnlocksItsAchievementAndPostsTheCoi
     run("wait 3.5");  // the page opens after 2 s and pays a second later
     const int balance = coins();
     ASSERT_GT(balance, 0);
+    EXPECT_EQ(state()["GameServicesScreens"]["toast"], "Achievement unlocked: First Bite");
     auto s = services();
     EXPECT_TRUE(s["unlocked"].contains(PlayServicesController::kAchievementIdentifiers[0]));
     EXPECT_EQ(s["unlocked"].size(), 1u);
