@@ -113,6 +113,9 @@ public:
     // `name` is the player's or the achievement's.
     std::function<void(Announcement, const std::string& name)> announce;
 
+    // A screen goes with the scene it was opened over.
+    void sceneUnloading() override { closeUI(); }
+
     static constexpr const char* kPlayerTable = "games_player";
     static constexpr const char* kAchievementTable = "games_achievements";
     static constexpr const char* kScoreTable = "games_scores";

@@ -154,8 +154,10 @@ TEST_F(Games, TheScreensOpenOnlyForASignedInPlayerAndSayWhichIsUp) {
     EXPECT_FALSE(games().showLeaderboardUI("nope"));
     EXPECT_TRUE(games().showAchievementsUI());
     games().closeUI();
+    EXPECT_TRUE(games().showAchievementsUI());
+    games().sceneUnloading();
     using S = engine::games::Screen;
-    EXPECT_EQ(shown, (std::vector<S>{S::Leaderboard, S::Achievements, S::None}));
+    EXPECT_EQ(shown, (std::vector<S>{S::Leaderboard, S::Achievements, S::None, S::Achievements, S::None}));
 }
 
 }  // namespace
