@@ -1,6 +1,7 @@
 #include "game/ads/AdManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -141,8 +142,12 @@ void AdManager::PayLeftoverRewards() {
     if (!store) return;
     for (const auto& row : store->rows(kPendingRewards)) {
         int coins = 0, desc = -1;
-        char extra = 0;
-        if (std::sscanf(row.body.c_str(), "%d %d %c", &coins, &desc, &extra) != 2 || coins < 1 || desc < 0 ||
+        const char* p = row.body.data();
+        const char* end = p + row.body.size();
+        auto [afterCoins, e1] = std::from_chars(p, end, coins);
+        const bool spaced = e1 == std::errc() && afterCoins < end && *afterCoins == ' ';
+        auto [afterDesc, e2] = spaced ? std::from_chars(afterCoins + 1, end, desc) : std::from_chars_result{end, std::errc::invalid_argument};
+        if (!spaced || e2 != std::errc() || afterDesc != end || coins < 1 || desc < 0 ||
             desc > static_cast<int>(RewardDescType::Other)) {
             engine::log::error("---- A promised reward that does not read is dropped: '" + row.body + "'");
             store->removeRow(kPendingRewards, row.key);

@@ -6,6 +6,7 @@
 #include "game/engagement/PageParts.h"
 #include "game/remote/RemoteDocuments.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/store/KeyValueStore.h"
@@ -25,14 +26,22 @@ void RatePage::onCreate() {
 }
 
 void RatePage::onRemoved() {
+    engine().input().releaseKeys(this);
     if (instance == this) instance = nullptr;
     if (FrameworkPages::Rate == this) FrameworkPages::Rate = nullptr;
 }
+
+void RatePage::onFrame() {
+    if (IsShowing() && engine().input().heldKeyDown(this, engine::Key::Back)) Close();
+}
+
+void RatePage::onDisable() { engine().input().releaseKeys(this); }
 
 bool RatePage::IsShowing() const { return gameObject().activeInHierarchy(); }
 
 void RatePage::Open() {
     gameObject().setActive(true);
+    engine().input().holdKeys(this);  // the page under it hears no keys
     for (engine::ObjectRef& star : FillStars)
         if (engine::GameObject* s = star.get()) s->setActive(false);
     if (engine::GameObject* b = RateBtn.get()) b->setActive(false);

@@ -39,6 +39,8 @@ public:
     static std::string StoreLink();
 
     void onCreate() override;
+    void onFrame() override;
+    void onDisable() override;
     void onRemoved() override;
     // Listed by `dump state` shown or not (see content/EngagementServices).
     void writeState(engine::StateWriter& w) const override;

@@ -3,6 +3,7 @@
 #include "game/ads/AdManager.h"
 #include "game/engagement/PageParts.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/core/Transform.h"
@@ -21,14 +22,22 @@ void SharePage::onCreate() {
 }
 
 void SharePage::onRemoved() {
+    engine().input().releaseKeys(this);
     if (instance == this) instance = nullptr;
     if (FrameworkPages::Share == this) FrameworkPages::Share = nullptr;
 }
+
+void SharePage::onFrame() {
+    if (IsShowing() && engine().input().heldKeyDown(this, engine::Key::Back)) Close();
+}
+
+void SharePage::onDisable() { engine().input().releaseKeys(this); }
 
 bool SharePage::IsShowing() const { return gameObject().activeInHierarchy(); }
 
 void SharePage::Open() {
     gameObject().setActive(true);
+    engine().input().holdKeys(this);  // the page under it hears no keys
     AdManager* m = AdManager::instance;
     if (engine::Text* d = Desc.get(); d && m && !m->ShareDesc.empty()) d->text = m->ShareDesc;
     DropPopUpIn(engine(), PopUp.get());

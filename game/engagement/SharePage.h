@@ -24,6 +24,8 @@ public:
     bool IsShowing() const override;
 
     void onCreate() override;
+    void onFrame() override;
+    void onDisable() override;
     void onRemoved() override;
     // Listed by `dump state` shown or not (see content/EngagementServices).
     void writeState(engine::StateWriter& w) const override;

@@ -4,6 +4,7 @@
 #include "game/ads/CallbacksController.h"
 #include "game/engagement/PageParts.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
 #include "platform/store/KeyValueStore.h"
@@ -19,14 +20,18 @@ void WelcomeGiftPage::onCreate() {
 }
 
 void WelcomeGiftPage::onRemoved() {
+    engine().input().releaseKeys(this);
     if (instance == this) instance = nullptr;
     if (FrameworkPages::WelcomeGift == this) FrameworkPages::WelcomeGift = nullptr;
 }
+
+void WelcomeGiftPage::onDisable() { engine().input().releaseKeys(this); }
 
 bool WelcomeGiftPage::IsShowing() const { return gameObject().activeInHierarchy(); }
 
 void WelcomeGiftPage::Open() {
     gameObject().setActive(true);
+    engine().input().holdKeys(this);  // nothing under it hears keys; Back does not skip the gift
     SetInteractable(ClaimBtn.get(), true);
     DropPopUpIn(engine(), PopUp.get());
 }

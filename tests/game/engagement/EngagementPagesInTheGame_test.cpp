@@ -46,6 +46,11 @@ TEST_F(EngagementPagesInTheGame, AFirstLaunchClaimsTheGiftThenRatesSharesAndFoll
     EXPECT_EQ(state()["RatePage"]["thankYouButton"], true);
     run("click Btn_RateClose");
     EXPECT_EQ(state()["RatePage"]["shown"], false);
+    // Back closes a pop-up and reaches nothing under it.
+    run("click Btn_Rate\nwait 0.5\nkey Escape tap\nframes 2");
+    EXPECT_EQ(state()["RatePage"]["shown"], false);
+    EXPECT_EQ(state()["MenuHandler"]["page"], "main");
+    EXPECT_EQ(state()["ExitPopUp"]["isNativeExtiOpened"], false);
     EXPECT_EQ(state()["RatePage"]["IsRated"], "(none)");  // closing is not rating
 
     run("click Btn_Share\nwait 3.5\nclick Btn_ShareFB");

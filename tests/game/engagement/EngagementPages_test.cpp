@@ -123,6 +123,16 @@ TEST_F(EngagementPages, CoinsPromisedBeforeAQuitArePaidOnceAtTheNextLaunch) {
     launch();
     seconds(3);
     EXPECT_EQ(coins(), 100);
+
+    // A damaged booking pays nothing and goes.
+    int n = 0;
+    for (const char* body : {"lots", "-5 3", "100 9", "100 3 x", "99999999999 3", ""})
+        store().putRow("pending_rewards", "00000000009" + std::to_string(n++), body);
+    makeEngine();
+    launch();
+    EXPECT_EQ(coins(), 100);
+    EXPECT_EQ(log.count("A promised reward that does not read is dropped"), 6);
+    EXPECT_TRUE(store().rows("pending_rewards").empty());
 }
 
 TEST_F(EngagementPages, SharingSharesEveryTimeButPaysOnce) {
