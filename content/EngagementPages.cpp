@@ -84,7 +84,7 @@ void buildEngagementPopUps(MenuKit& k, GameObject& canvas) {
     GameObject& ratePage = shadePage(k, canvas, "RatePage");
     auto& rate = ratePage.addComponent<RatePage>();
     engine::Ref<RatePage> r = &rate;
-    GameObject& panel = popUpPanel(k, ratePage, "RatePage", {680, 480}, "ENJOYING APEX TIDE?");
+    GameObject& panel = popUpPanel(k, ratePage, "RatePage", {680, 480}, "RATE APEX TIDE");
     rate.Desc = &k.label("RatePage_Desc", panel, {0, 88}, {620, 44}, "Tap the stars to rate the hunt!", 28, ui::kMuted);
     for (int i = 1; i <= 5; ++i) {
         const std::string name = "Btn_Star" + std::to_string(i);
