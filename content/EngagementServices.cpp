@@ -72,8 +72,9 @@ void buildBanner(engine::Engine& e, engine::GameObject& canvas) {
     engine::GameObject& face = k.panel("Notification_Face", panel, ui::kCentre, {0, 0}, {920, 132}, ui::kNavySolid).gameObject();
     k.panel("Notification_Rim", face, ui::kCentre, {-454, 0}, {12, 132}, ui::kGold).raycastTarget = false;
     auto& icon = k.panel("Notification_Icon", face, ui::kCentre, {-390, 0}, {84, 84}, ui::kWhite);
-    icon.sprite = "ui_coin";
+    icon.sprite = "ui_fin";
     icon.raycastTarget = false;
+    banner.Icon = &icon;
     auto& title = k.label("Notification_Title", face, {-60, 34}, {560, 34}, "APEX TIDE", 22, ui::kGold, true, ui::kCentre);
     title.alignment = engine::TextAnchor::MiddleLeft;
     auto& body = k.label("Notification_Body", face, {-60, -14}, {560, 60}, "", 28, ui::kWhite, false, ui::kCentre);

@@ -363,6 +363,18 @@ Canvas2D socialMark(int service) {
     return c;
 }
 
+// A reminder's mark: a shark fin cutting a wave, on the sea's teal.
+Canvas2D fin() {
+    Canvas2D c(64, 64);
+    c.shape({0.25f, 0.78f, 0.78f, 1}, [](float x, float y) { return circle(x, y, 32, 32, 29); });
+    c.shape({0.11f, 0.5f, 0.62f, 1}, [](float x, float y) { return std::max(circle(x, y, 32, 32, 29), 40.f - y); });
+    c.shape({0.2f, 0.26f, 0.36f, 1}, [](float x, float y) { return polygon(x, y, {{20, 42}, {34, 12}, {46, 42}}); });
+    c.shape({1, 1, 1, 0.95f}, [](float x, float y) {
+        return std::fabs(y - (42.f + 2.5f * std::sin(x * 0.35f))) - 2.f + std::max(0.f, circle(x, y, 32, 32, 26));
+    });
+    return c;
+}
+
 // The things of a level to paint: where they are and what they look like.
 struct Mark {
     glm::vec3 at;
@@ -533,6 +545,7 @@ void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels) {
         put(*pictures, "ui_star_empty", star(false));
         const char* marks[] = {"ui_social_fb", "ui_social_yt", "ui_social_tw", "ui_social_ig", "ui_share"};
         for (int i = 0; i < 5; ++i) put(*pictures, marks[i], socialMark(i));
+        put(*pictures, "ui_fin", fin());
     }
     // The level pictures come with the levels, once.
     if (!levels || pictures->find(levelPicture(1, false))) return;

@@ -89,7 +89,7 @@ class LevelCatalog;
 
 // Pictures the menus draw, made once per drawn run: "ui_coin", "ui_lock", "ui_trophy",
 // "ui_star" / "ui_star_empty", the follow services' marks "ui_social_fb",
-// "_yt", "_tw", "_ig", the share mark "ui_share" and,
+// "_yt", "_tw", "_ig", the share mark "ui_share", the reminder's "ui_fin" and,
 // given the levels, the level pictures (see levelPicture) painted from their layouts.
 void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels = nullptr);
 // The picture of level n of a play type, and of a level still locked.

@@ -4,6 +4,7 @@
 #include "platform/core/StateWriter.h"
 #include "platform/os/DesktopNotifier.h"
 #include "platform/services/push/PushService.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace apex {
@@ -34,6 +35,7 @@ void NotificationBanner::onFrame() {
         shownId_ = n.id;
         if (engine::Text* t = Title.get()) t->text = n.missed ? "APEX TIDE  ·  while you were away" : "APEX TIDE  ·  now";
         if (engine::Text* b = Body.get()) b->text = n.body;
+        if (engine::Image* i = Icon.get()) i->sprite = n.data.count("coins") ? "ui_coin" : "ui_fin";
     }
     if (!panel->activeSelf()) panel->setActive(true);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 
 namespace engine {
+class Image;
 class Text;
 }
 
@@ -17,6 +18,7 @@ public:
     engine::ObjectRef Panel;
     engine::Ref<engine::Text> Title;
     engine::Ref<engine::Text> Body;
+    engine::Ref<engine::Image> Icon;  // a coin for a reminder that pays, else the fin
 
     void OpenClick();
     void DismissClick();

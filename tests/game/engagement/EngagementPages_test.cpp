@@ -280,4 +280,20 @@ TEST_F(EngagementPages, LegalLinksOpenAndABadHostIsRefusedWithALogLine) {
     EXPECT_TRUE(log.contains("Link refused"));
 }
 
+TEST_F(EngagementPages, ALevelListedForRatingOrSharingOpensItsPopUpAfterTheDelay) {
+    launch();
+    mgr().RatingPopInLevels = {3};
+    mgr().SharingPopInLevels = {4};
+    for (auto [level, page] : {std::pair{3, "RatePage"}, std::pair{4, "SharePage"}}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(mgr().CheckAndDisplayPopUp(level));
+        seconds(mgr().PopUpDelayTime - 0.1);
+        EXPECT_FALSE(shown(page));
+        seconds(0.2);
+        EXPECT_TRUE(shown(page));
+        apex::FrameworkPages::Rate->Close();
+        apex::FrameworkPages::Share->Close();
+    }
+}
+
 }  // namespace
