@@ -6,6 +6,7 @@
 #include "app/GameMode.h"
 #include "app/Options.h"
 #include "platform/services/ads/LocalAdService.h"
+#include "platform/services/games/GamesService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 
@@ -101,6 +102,13 @@ Recorder::Recorder(engine::Engine& engine, std::ostream& out, const Options& opt
     // A headless run watches ads to their end unless told what the player does.
     if (auto* ads = engine::ads::LocalAdService::of(engine))
         write(std::string("ads player ") + engine::ads::playerActionName(ads->settings().player));
+    // ...and accepts the game services' sign-in as "Player", where a window asks and uses the login name.
+    if (auto* games = engine::games::GamesService::of(engine)) {
+        using engine::games::SignInAnswer;
+        const SignInAnswer a = games->signInAnswer;
+        write(std::string("games answer ") + (a == SignInAnswer::Accept ? "accept" : a == SignInAnswer::Decline ? "decline" : "ask"));
+        write("games player " + games->displayName);
+    }
     lastFrame_ = engine.time().frameCount();
 }
 

@@ -82,7 +82,14 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     engine.addSystem<engine::push::PushService>(engine, clock);
     auto& games = engine.addSystem<engine::games::GamesService>(engine, clock);
     // A desktop player signs in under their login name; headless runs stay the same everywhere.
-    if (const char* user = std::getenv("USER"); user && *user && !options.headless) games.displayName = std::string(user).substr(0, 24);
+    if (const char* user = std::getenv("USER"); user && !options.headless) {
+        std::string name;
+        for (const char* c = user; *c && name.size() < 24; ++c)
+            if (*c > ' ' && *c < 127) name += *c;
+        if (!name.empty()) games.displayName = name;
+    }
+    // In a window the player answers the sign-in prompt; headless runs accept it.
+    if (!options.headless) games.signInAnswer = engine::games::SignInAnswer::Ask;
     apex::installAdNetworks(engine, options.headless, options.seed);
     auto& audio = engine.addSystem<engine::AudioSystem>(engine);
     // Headless runs are silent; the sources still keep their state.

@@ -202,6 +202,37 @@ void buildLeaderboardScreen(MenuKit& k, engine::GameObject& canvas, GameServices
     screens.LeaderboardPanel = panel;
 }
 
+// The sign-in prompt of a first visit: who signs in, what for, and the answer.
+void buildSignInScreen(MenuKit& k, engine::GameObject& canvas, GameServicesScreens& screens) {
+    engine::Image& page = k.panel("SignInScreen", canvas, ui::kCentre, {0, 0}, {4000, 4000}, {0.01f, 0.03f, 0.07f, 0.78f});
+    const glm::vec2 size{640, 430};
+    engine::GameObject& rim = k.panel("SignInScreen_Panel", page.gameObject(), ui::kCentre, {0, 0}, size + glm::vec2(4, 4), ui::kRim)
+                                  .gameObject();
+    k.panel("SignInScreen_Face", rim, ui::kCentre, {0, 0}, size, ui::kNavySolid).raycastTarget = false;
+    k.panel("SignInScreen_Band", rim, ui::kCentre, {0, size.y / 2 - 10}, {size.x, 20}, ui::kGold).raycastTarget = false;
+    k.label("SignInScreen_Title", rim, {0, 140}, {560, 56}, "GAME SERVICES", 42, ui::kWhite, true);
+    auto& disc = k.panel("SignInScreen_Disc", rim, ui::kCentre, {-190, 50}, {96, 96}, ui::kGold);
+    disc.sprite = "ui_disc";
+    auto& person = k.panel("SignInScreen_Person", disc.gameObject(), ui::kCentre, {0, 0}, {60, 60}, ui::kNavySolid);
+    person.sprite = "icon_person";
+    for (engine::Image* im : {&disc, &person}) im->raycastTarget = false;
+    k.label("SignInScreen_As", rim, {60, 72}, {360, 30}, "Sign in as", 24, ui::kMuted).alignment = engine::TextAnchor::MiddleLeft;
+    engine::Text& name = k.label("Text_SignInName", rim, {60, 36}, {360, 46}, "", 36, ui::kWhite, true);
+    name.alignment = engine::TextAnchor::MiddleLeft;
+    k.label("SignInScreen_Why", rim, {0, -40}, {580, 60}, "Unlock achievements and post your coins to the leaderboard.", 22,
+            ui::kMuted);
+    engine::Ref<GameServicesScreens> ref = &screens;
+    k.button("Btn_SignInLater", rim, ui::kCentre, {-140, -140}, {230, 80}, "Not now", ui::kNavy, [ref] {
+        if (GameServicesScreens* s = ref.get()) s->SignInClick(false);
+    }, 30, 0.f, false);
+    k.button("Btn_SignIn", rim, ui::kCentre, {140, -140}, {230, 80}, "Sign in", ui::kGreen, [ref] {
+        if (GameServicesScreens* s = ref.get()) s->SignInClick(true);
+    }, 30, 0.f, false);
+    screens.SignInPage = &page.gameObject();
+    screens.SignInPanel = &rim;
+    screens.Text_SignInName = &name;
+}
+
 // The services' pop-up: a welcome at sign-in, each achievement as it unlocks.
 void buildServicesToast(MenuKit& k, engine::GameObject& canvas, GameServicesScreens& screens) {
     screens.ToastHome = {0, 314, 0};
@@ -244,6 +275,7 @@ void buildGameServices(engine::Engine& e, engine::GameObject& root, engine::Game
     };
     buildAchievementsScreen(k, holder, screens, close);
     buildLeaderboardScreen(k, holder, screens, close);
+    buildSignInScreen(k, holder, screens);
     buildServicesToast(k, holder, screens);
 }
 

@@ -50,7 +50,7 @@ void GameServicesScreens::onCreate() {
             if (GameServicesScreens* g = self.get()) g->Announce(a, name);
         };
     }
-    for (const engine::ObjectRef& p : {AchievementsPage, LeaderboardPage, Toast})
+    for (const engine::ObjectRef& p : {AchievementsPage, LeaderboardPage, SignInPage, Toast})
         if (engine::GameObject* o = p.get()) o->setActive(false);
 }
 
@@ -102,7 +102,7 @@ void GameServicesScreens::showNextToast() {
 engine::games::GamesService* GameServicesScreens::service() const { return engine::games::GamesService::of(engine()); }
 
 bool GameServicesScreens::IsShowing() const {
-    for (const engine::ObjectRef& p : {AchievementsPage, LeaderboardPage})
+    for (const engine::ObjectRef& p : {AchievementsPage, LeaderboardPage, SignInPage})
         if (engine::GameObject* o = p.get(); o && o->activeSelf()) return true;
     return false;
 }
@@ -111,9 +111,14 @@ void GameServicesScreens::Close() {
     if (engine::games::GamesService* s = service()) s->closeUI();
 }
 
+void GameServicesScreens::SignInClick(bool accept) {
+    if (engine::games::GamesService* s = service()) s->answerSignIn(accept);
+}
+
 void GameServicesScreens::Present(Screen s) {
     if (engine::GameObject* a = AchievementsPage.get()) a->setActive(s == Screen::Achievements);
     if (engine::GameObject* l = LeaderboardPage.get()) l->setActive(s == Screen::Leaderboard);
+    if (engine::GameObject* p = SignInPage.get()) p->setActive(s == Screen::SignIn);
     if (s == Screen::None) engine().input().releaseKeys(this);
     else engine().input().holdKeys(this);
     if (s == Screen::Achievements) {
@@ -122,6 +127,9 @@ void GameServicesScreens::Present(Screen s) {
     } else if (s == Screen::Leaderboard) {
         fillLeaderboard();
         slideIn(LeaderboardPanel.get(), glm::vec3(0.f));
+    } else if (s == Screen::SignIn) {
+        if (engine::games::GamesService* g = service()) setText(Text_SignInName, g->promptName());
+        slideIn(SignInPanel.get(), glm::vec3(0.f));
     }
 }
 
@@ -204,6 +212,7 @@ void GameServicesScreens::writeState(engine::StateWriter& w) const {
     const char* shown = "none";
     if (engine::GameObject* a = AchievementsPage.get(); a && a->activeSelf()) shown = "achievements";
     if (engine::GameObject* l = LeaderboardPage.get(); l && l->activeSelf()) shown = "leaderboard";
+    if (engine::GameObject* p = SignInPage.get(); p && p->activeSelf()) shown = "sign-in";
     w.set("shown", shown);
     const bool toast = Toast.get() && Toast.get()->activeSelf();
     w.set("toast", toast && Text_ToastTitle.get() ? Text_ToastTitle.get()->text + ": " + Text_ToastLine.get()->text : std::string());

@@ -1,6 +1,6 @@
 #pragma once
 // The game services' own screens as this desktop shows them, drawn over the
-// game: the achievements list (unlocked ones lit with their time, locked
+// game: the sign-in prompt, the achievements list (unlocked ones lit with their time, locked
 // ones dimmed) and the leaderboard page (the player's best, highlighted, and
 // the latest submissions). The service says when a screen opens or closes;
 // the page's Back button and the Back key close it through the service.
@@ -49,6 +49,10 @@ public:
     engine::Ref<engine::Text> Text_BoardName, Text_PlayerName, Text_BestScore, Text_BestWhen, Text_NoScores;
     std::vector<ScoreRow> ScoreRows;
 
+    // The sign-in prompt.
+    engine::ObjectRef SignInPage, SignInPanel;
+    engine::Ref<engine::Text> Text_SignInName;
+
     // The services' pop-up at the top of the screen, one at a time.
     engine::ObjectRef Toast;
     engine::Ref<engine::Image> ToastIcon;
@@ -65,7 +69,8 @@ public:
     void Present(engine::games::Screen s);
     // The service's announcements, queued behind the one showing.
     void Announce(engine::games::Announcement a, const std::string& name);
-    void Close();  // asks the service to close what is shown
+    void Close();  // asks the service to close what is shown (the prompt: "not now")
+    void SignInClick(bool accept);
     bool IsShowing() const;
 
     // "24 Dec 2026 · 02:10 UTC"

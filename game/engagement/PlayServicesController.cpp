@@ -142,7 +142,7 @@ void PlayServicesController::writeState(engine::StateWriter& w) const {
                               {"submissions", b->history.size()}};
         }
     w.json()["boards"] = bests;
-    const char* screens[] = {"none", "achievements", "leaderboard"};
+    const char* screens[] = {"none", "achievements", "leaderboard", "sign-in"};
     w.set("screen", screens[static_cast<int>(s->shownScreen())]);
 }
 

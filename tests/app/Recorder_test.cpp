@@ -64,7 +64,7 @@ TEST(Recorder, WritesEachFramesInputAndTheDriverFeedsItBackTheSame) {
     played.engine().setApplicationPaused(true);
     played.engine().setApplicationPaused(false);
     const std::string text = out.str();
-    EXPECT_NE(text.find("\nads player watch\nframes 3\nscreen 1024 768\nkey Left down\nkey Return down\npad 0.25 -1\n"
+    EXPECT_NE(text.find("\nads player watch\ngames answer accept\ngames player Player\nframes 3\nscreen 1024 768\nkey Left down\nkey Return down\npad 0.25 -1\n"
                         "scroll 0.200000003\nfinger down 0 100.5 200.25\nfinger move 0 103.125 204\nfinger down 1 5 6\n"
                         "finger cancel 1 5 7\nfinger up 0 103.125 204\napp background\napp foreground\n"),
               std::string::npos)

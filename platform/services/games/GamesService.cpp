@@ -189,23 +189,48 @@ void GamesService::authenticate(bool silent, Result done) {
         answer(std::move(done), false);
         return;
     }
+    if (!silent && signInAnswer == SignInAnswer::Ask) {
+        // One prompt answers every request made while it is up.
+        waiting_.push_back(std::move(done));
+        if (screen_ != Screen::SignIn) present(Screen::SignIn, "");
+        return;
+    }
+    answer(std::move(done), signInNow(silent));
+}
+
+bool GamesService::signInNow(bool silent) {
     if (player_.id.empty()) {
         // One id per save, so a new save is a new player.
         const std::string where = engine_.store() ? engine_.store()->file().string() : std::string("memory");
         char buf[24];
         std::snprintf(buf, sizeof buf, "g%016zx", std::hash<std::string>{}("player|" + where));
         player_.id = buf;
-        player_.displayName = displayName.empty() ? std::string("Player") : displayName;
+        player_.displayName = promptName();
     }
     if (!savePlayer(true)) {
         log::error("games: the sign-in could not be saved");
-        answer(std::move(done), false);
-        return;
+        return false;
     }
     standing_ = authenticated_ = true;
     log::info("games: signed in as " + player_.displayName + " (" + player_.id + (silent ? ", silently)" : ")"));
     if (announce) announce(silent ? Announcement::SignedInAgain : Announcement::SignedIn, player_.displayName);
-    answer(std::move(done), true);
+    return true;
+}
+
+std::string GamesService::promptName() const {
+    if (!player_.displayName.empty()) return player_.displayName;
+    return displayName.empty() ? std::string("Player") : displayName;
+}
+
+bool GamesService::answerSignIn(bool accept) {
+    if (screen_ != Screen::SignIn) return false;
+    auto waiting = std::move(waiting_);
+    waiting_.clear();
+    present(Screen::None, "");
+    if (!accept && debug_) log::info("games: the player declined to sign in");
+    const bool ok = accept && signInNow(false);
+    for (Result& done : waiting) answer(std::move(done), ok);
+    return true;
 }
 
 void GamesService::signOut() {
@@ -322,7 +347,8 @@ bool GamesService::showLeaderboardUI(const std::string& boardId) {
 
 void GamesService::closeUI() {
     if (screen_ == Screen::None) return;
-    present(Screen::None, "");
+    if (screen_ == Screen::SignIn) answerSignIn(false);  // closing the prompt says "not now"
+    else present(Screen::None, "");
 }
 
 void GamesService::present(Screen s, const std::string& board) {

@@ -55,10 +55,11 @@ struct Leaderboard {
     std::vector<Score> history;  // oldest first
 };
 
-enum class Screen { None, Achievements, Leaderboard };
+enum class Screen { None, Achievements, Leaderboard, SignIn };
 enum class Announcement { SignedIn, SignedInAgain, Unlocked };
-// What the local player does when asked to sign in.
-enum class SignInAnswer { Accept, Decline };
+// What the local player does when asked to sign in: accept or decline at
+// once, or be asked (the SignIn screen, answered by answerSignIn).
+enum class SignInAnswer { Accept, Decline, Ask };
 
 class GamesService : public EngineSystem {
 public:
@@ -85,6 +86,10 @@ public:
     // Silent: succeeds only when a sign-in on this save is still standing.
     void authenticate(bool silent, Result done);
     void signOut();
+    // The player's answer to the sign-in prompt; false when none is up.
+    bool answerSignIn(bool accept);
+    // The name a sign-in would use.
+    std::string promptName() const;
     SignInAnswer signInAnswer = SignInAnswer::Accept;
     std::string displayName = "Player";  // used at the first sign-in of a save
 
@@ -100,7 +105,7 @@ public:
 
     // ----- the screens
     // Open when signed in (false and an error line otherwise); an empty board
-    // is the default one.
+    // is the default one. Closing the sign-in prompt declines it.
     bool showAchievementsUI();
     bool showLeaderboardUI(const std::string& boardId = "");
     void closeUI();
@@ -125,6 +130,7 @@ private:
     void answer(Result done, bool ok);
     bool savePlayer(bool signedIn);
     void present(Screen s, const std::string& board);
+    bool signInNow(bool silent);
     const AchievementInfo* findAchievement(const std::string& id) const;
     const LeaderboardInfo* findBoard(const std::string& id) const;
 
@@ -141,6 +147,7 @@ private:
     std::string defaultBoard_;
     Screen screen_ = Screen::None;
     std::string shownBoard_;
+    std::vector<Result> waiting_;  // interactive sign-ins waiting for the prompt
 };
 
 }  // namespace engine::games

@@ -98,6 +98,21 @@ TEST_F(GameServicesInTheGame, TheMenusButtonsOpenTheScreensAndBackClosesThem) {
     EXPECT_EQ(state()["MenuHandler"]["page"], "main");  // Back closed only the screen
 }
 
+TEST_F(GameServicesInTheGame, ADeclinedPromptIsOfferedAgainByTheAwardsButton) {
+    run("games sign-out\nscene 0_Menu\nwait 1");
+    // A new menu keeps this run's automatic check done: the button asks.
+    run("games answer ask\nclick Btn_Ach\nwait 0.5");
+    EXPECT_EQ(shown(), "sign-in");
+    run("key Escape tap\nwait 0.5");
+    EXPECT_EQ(shown(), "none");
+    EXPECT_EQ(services()["authenticated"], false);
+    run("click Btn_Ach\nwait 0.5\nclick Btn_SignIn\nwait 0.5");
+    EXPECT_EQ(shown(), "none");  // signing in opens nothing; the next press does
+    EXPECT_EQ(services()["authenticated"], true);
+    run("click Btn_Ach\nwait 0.5");
+    EXPECT_EQ(shown(), "achievements");
+}
+
 TEST_F(GameServicesInTheGame, ACompletedLevelUnlocksItsAchievementAndPostsTheCoinBalance) {
     completeLevelOne();
     run("wait 3.5");  // the page opens after 2 s and pays a second later

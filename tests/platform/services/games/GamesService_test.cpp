@@ -108,6 +108,35 @@ TEST_F(Games, ASignInStandsAcrossRestartsUntilThePlayerSignsOut) {
     EXPECT_FALSE(signIn(true));
 }
 
+TEST_F(Games, ThePromptAnswersEveryWaitingSignInOnceAndClosingItDeclines) {
+    start();
+    std::vector<engine::games::Screen> shown;
+    games().presenter = [&](engine::games::Screen s) { shown.push_back(s); };
+    games().signInAnswer = engine::games::SignInAnswer::Ask;
+    std::vector<bool> answers;
+    auto ask = [&] { games().authenticate(false, [&](bool ok) { answers.push_back(ok); }); };
+    ask();
+    ask();
+    frames(3);
+    EXPECT_TRUE(answers.empty());  // the player has not answered yet
+    EXPECT_EQ(games().shownScreen(), engine::games::Screen::SignIn);
+    EXPECT_TRUE(games().answerSignIn(false));
+    EXPECT_FALSE(games().answerSignIn(true));  // no prompt any more
+    frames(1);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(games().authenticated());
+
+    ask();
+    games().closeUI();  // Back on the prompt
+    ask();
+    ASSERT_TRUE(games().answerSignIn(true));
+    frames(1);
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true}));
+    EXPECT_TRUE(games().authenticated());
+    using S = engine::games::Screen;
+    EXPECT_EQ(shown, (std::vector<S>{S::SignIn, S::None, S::SignIn, S::None, S::SignIn, S::None}));
+}
+
 TEST_F(Games, RefusedReportsAndDamagedRowsLoseNothing) {
     start();
     EXPECT_FALSE(unlock("ach_one"));  // signed out
