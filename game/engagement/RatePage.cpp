@@ -32,7 +32,30 @@ void RatePage::onRemoved() {
 }
 
 void RatePage::onFrame() {
-    if (IsShowing() && engine().input().heldKeyDown(this, engine::Key::Back)) Close();
+    if (!IsShowing()) return;
+    // Keys and a pad: left and right pick the stars, Return takes the button shown, Back closes.
+    const engine::Input& in = engine().input();
+    if (in.heldKeyDown(this, engine::Key::Back)) {
+        Close();
+        return;
+    }
+    int lit = 0;
+    for (engine::ObjectRef& star : FillStars)
+        if (engine::GameObject* s = star.get(); s && s->activeSelf()) ++lit;
+    const int most = static_cast<int>(FillStars.size());
+    if (in.heldKeyDown(this, engine::Key::Right) && lit < most) StarClick(lit + 1);
+    if (in.heldKeyDown(this, engine::Key::Left) && lit > 1) {
+        // Fewer stars: the later ones go dark again.
+        for (int i = lit - 1; i < most; ++i)
+            if (engine::GameObject* s = FillStars[static_cast<std::size_t>(i)].get()) s->setActive(false);
+        StarClick(lit - 1);
+    }
+    if (in.heldKeyDown(this, engine::Key::Return)) {
+        engine::GameObject* rate = RateBtn.get();
+        engine::GameObject* thanks = ThankYouBtn.get();
+        if (rate && rate->activeSelf()) RateClick();
+        else if (thanks && thanks->activeSelf()) ThankYouClick();
+    }
 }
 
 void RatePage::onDisable() { engine().input().releaseKeys(this); }

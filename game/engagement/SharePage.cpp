@@ -28,7 +28,9 @@ void SharePage::onRemoved() {
 }
 
 void SharePage::onFrame() {
-    if (IsShowing() && engine().input().heldKeyDown(this, engine::Key::Back)) Close();
+    if (!IsShowing()) return;
+    if (engine().input().heldKeyDown(this, engine::Key::Back)) Close();
+    else if (engine().input().heldKeyDown(this, engine::Key::Return)) ShareClick();
 }
 
 void SharePage::onDisable() { engine().input().releaseKeys(this); }

@@ -25,13 +25,18 @@ void WelcomeGiftPage::onRemoved() {
     if (FrameworkPages::WelcomeGift == this) FrameworkPages::WelcomeGift = nullptr;
 }
 
+void WelcomeGiftPage::onFrame() {
+    // Return claims too; Back does not skip the gift (the start-up waits for the claim).
+    if (IsShowing() && engine().input().heldKeyDown(this, engine::Key::Return)) claimBtnClick();
+}
+
 void WelcomeGiftPage::onDisable() { engine().input().releaseKeys(this); }
 
 bool WelcomeGiftPage::IsShowing() const { return gameObject().activeInHierarchy(); }
 
 void WelcomeGiftPage::Open() {
     gameObject().setActive(true);
-    engine().input().holdKeys(this);  // nothing under it hears keys; Back does not skip the gift
+    engine().input().holdKeys(this);  // nothing under it hears keys
     SetInteractable(ClaimBtn.get(), true);
     DropPopUpIn(engine(), PopUp.get());
 }

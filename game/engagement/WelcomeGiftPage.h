@@ -23,6 +23,7 @@ public:
     void claimBtnClick();
 
     void onCreate() override;
+    void onFrame() override;
     void onDisable() override;
     void onRemoved() override;
     // Listed by `dump state` shown or not (see content/EngagementServices).

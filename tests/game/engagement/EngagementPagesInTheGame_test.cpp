@@ -33,7 +33,7 @@ TEST_F(EngagementPagesInTheGame, AFirstLaunchClaimsTheGiftThenRatesSharesAndFoll
     run("frames 2");
     EXPECT_EQ(state()["WelcomeGiftPage"]["shown"], true);
     EXPECT_EQ(state()["WelcomeGiftPage"]["IsGotWelcomeGift"], "(none)");
-    run("click Btn_Claim\nwait 8.5");
+    run("key Return tap\nframes 1\nwait 8.5");  // Return claims as the button does
     ASSERT_EQ(game.engine().sceneName(), "0_Menu");
     EXPECT_EQ(state()["WelcomeGiftPage"]["shown"], false);
     EXPECT_EQ(state()["WelcomeGiftPage"]["IsGotWelcomeGift"], "true");
@@ -46,14 +46,17 @@ TEST_F(EngagementPagesInTheGame, AFirstLaunchClaimsTheGiftThenRatesSharesAndFoll
     EXPECT_EQ(state()["RatePage"]["thankYouButton"], true);
     run("click Btn_RateClose");
     EXPECT_EQ(state()["RatePage"]["shown"], false);
-    // Back closes a pop-up and reaches nothing under it.
-    run("click Btn_Rate\nwait 0.5\nkey Escape tap\nframes 2");
+    // Keys: right and left pick the stars; Back closes and reaches nothing under it.
+    run("click Btn_Rate\nwait 0.5\nkey Right tap\nframes 3\nkey Right tap\nframes 3\nkey Right tap\nframes 3\nkey Left tap\nframes 3");
+    EXPECT_EQ(state()["RatePage"]["starsLit"], 2);
+    EXPECT_EQ(state()["RatePage"]["thankYouButton"], true);
+    run("key Escape tap\nframes 2");
     EXPECT_EQ(state()["RatePage"]["shown"], false);
     EXPECT_EQ(state()["MenuHandler"]["page"], "main");
     EXPECT_EQ(state()["ExitPopUp"]["isNativeExtiOpened"], false);
     EXPECT_EQ(state()["RatePage"]["IsRated"], "(none)");  // closing is not rating
 
-    run("click Btn_Share\nwait 3.5\nclick Btn_ShareFB");
+    run("click Btn_Share\nwait 3.5\nkey Return tap\nframes 1");  // Return shares
     EXPECT_EQ(state()["SharePage"]["shown"], false);
     EXPECT_EQ(state()["SharePage"]["IsFBShared"], "true");
 
