@@ -229,13 +229,15 @@ void BM_LevelOursToRaw(benchmark::State& state, Played p) {
 
 // Drawn at the window's default 1280x720 off screen; every frame is finished
 // before the next, so the time is the frame's, not the time to queue it.
-void drawnFrames(benchmark::State& state, const Played& p, const char* gl) {
+void drawnFrames(benchmark::State& state, const Played& p, const char* gl, int quality = -1) {
     bench_support::GameLevel level(true, p.scene, p.level, gl);
     if (!level.draws()) {
         state.SkipWithError("no off-screen GL context");
         return;
     }
     auto* renderer = level.e->system<engine::Renderer>();
+    if (quality >= 0) renderer->setQualityLevel(quality, false);  // else the default for this GPU
+    level.e->runFrame(1.f / 60);
     glFinish();  // the set-up frames are done before timing starts
     const double cpuStart = processCpuMs();
     const auto start = std::chrono::steady_clock::now();
@@ -257,6 +259,14 @@ void drawnFrames(benchmark::State& state, const Played& p, const char* gl) {
 std::string simulated(const Played& p) { return "BM_LevelFrameSimulated/" + labelOf(p) + "/real_time"; }
 std::string raw(const Played& p) { return "BM_LevelFrameRawLoop/" + labelOf(p) + "/real_time"; }
 std::string paired(const Played& p) { return "BM_LevelOursToRaw/" + labelOf(p) + "/manual_time"; }
+
+// Level 1 drawn at each quality: 0 low, 1 medium, 2 high.
+void BM_LevelOneDrawnByQuality(benchmark::State& state) {
+    const int q = static_cast<int>(state.range(0));
+    drawnFrames(state, kLevels[0], "", q);
+    state.SetLabel(std::string("Surface_1 ") + engine::Renderer::levelName(q));
+}
+BENCHMARK(BM_LevelOneDrawnByQuality)->DenseRange(0, 2)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 // Level 1 drawn on each OpenGL the renderer speaks: 0 core 3.3, 1 ES 3.0.
 void BM_LevelOneDrawnByApi(benchmark::State& state) {

@@ -89,7 +89,6 @@ bool AudioSystem::openDevice() {
     for (VoiceSlot& slot : slots_) slot = {};
     syncVoices();
     SDL_PauseAudioDevice(device_->id, suspended_ ? 1 : 0);
-    bank_.synthesizeInBackground();
     log::info("Sound: audio device open (" + device_->driver + ", " + std::to_string(kAudioRate) + " Hz)");
     return true;
 }
@@ -179,7 +178,8 @@ void AudioSystem::syncVoices() {
         VoiceSlot& slot = slots_[v];
         VoiceCommand& c = commands_[v];
         const Clip* clip = bank_.ready(s->clipIndex_);
-        if (!clip) {  // still being made
+        if (!clip) {  // made on demand, on a worker: heard once it is ready
+            bank_.request(s->clipIndex_);
             c.playing = false;
             continue;
         }

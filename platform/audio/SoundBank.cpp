@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <mutex>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/audio/ClipRecipes.h"
 #include "platform/core/Log.h"
 
@@ -14,6 +18,7 @@ namespace engine {
 struct SoundBank::Slot {
     std::once_flag once;
     std::atomic<bool> made{false};
+    std::atomic<bool> asked{false};
     Clip clip;
 };
 
@@ -42,8 +47,43 @@ SoundBank::SoundBank() {
 }
 
 SoundBank::~SoundBank() {
-    cancel_ = true;
+    {
+        std::lock_guard lock(askedMutex_);
+        cancel_ = true;
+    }
+    askedSignal_.notify_all();
+    if (askedWorker_.joinable()) askedWorker_.join();
     for (std::thread& w : workers_) w.join();
+}
+
+void SoundBank::request(int index) {
+    if (index < 0 || index >= static_cast<int>(slots_.size())) return;
+    Slot& s = *slots_[static_cast<std::size_t>(index)];
+    if (s.made.load(std::memory_order_acquire) || s.asked.exchange(true)) return;
+    {
+        std::lock_guard lock(askedMutex_);
+        asked_.push_back(index);
+        if (!askedWorker_.joinable()) askedWorker_ = std::thread([this] { makeAsked(); });
+    }
+    askedSignal_.notify_one();
+}
+
+void SoundBank::makeAsked() {
+    std::unique_lock lock(askedMutex_);
+    for (;;) {
+        askedSignal_.wait(lock, [this] { return cancel_ || !asked_.empty(); });
+        if (cancel_) return;
+        const int index = asked_.front();
+        asked_.erase(asked_.begin());
+        lock.unlock();
+        clip(index);
+#ifdef __GLIBC__
+        // Synthesis works in large float buffers; give their pages back
+        // rather than keep them in this thread's heap for good.
+        malloc_trim(0);
+#endif
+        lock.lock();
+    }
 }
 
 const std::vector<ClipInfo>& SoundBank::catalogue() {

@@ -5,12 +5,14 @@
 // The list of clips, with their exact lengths, is fixed and known without
 // synthesizing anything, so headless runs time their sources without a
 // sample being made. Samples are made once per bank: on first request, or
-// all of them on a worker thread (synthesizeInBackground) while the game
-// starts. A clip's samples never change once made.
+// on a worker thread when a sound first asks for it (request), or all of
+// them on worker threads (synthesizeInBackground). A clip's samples never change once made.
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -63,6 +65,10 @@ public:
     // The clip if it is made already; never waits.
     const Clip* ready(int index) const;
 
+    // Makes the clip on a worker thread unless it is made or asked for
+    // already; never waits. Clips nobody plays are never made.
+    void request(int index);
+
     // Makes every clip on a few worker threads, taken in catalogue order (the
     // menu music first). Calling it again does nothing.
     void synthesizeInBackground();
@@ -75,6 +81,12 @@ private:
     std::vector<std::thread> workers_;
     std::atomic<int> nextForWorkers_{0};
     std::atomic<bool> cancel_{false};
+    // Clips asked for one by one, made in the order asked.
+    std::mutex askedMutex_;
+    std::condition_variable askedSignal_;
+    std::vector<int> asked_;
+    std::thread askedWorker_;
+    void makeAsked();
 };
 
 // A clip as a 16-bit PCM WAV file; false and an error line when the file

@@ -123,10 +123,12 @@ Renderer::Renderer(Engine& engine, std::unique_ptr<Window> window) : engine_(eng
     setQualityLevel(level, false);
 }
 
-Renderer::Quality Renderer::preset(int level) {
+Renderer::Quality Renderer::preset(int level, bool software) {
     switch (std::clamp(level, 0, 2)) {
         case 0: return {false, false, 0, 0.75f};
-        case 1: return {true, true, 0, 1.f};
+        // A software rasteriser pays for every pixel of the scene: three
+        // quarters per side look nearly the same and cost half.
+        case 1: return {true, true, 0, software ? 0.75f : 1.f};
         default: return {true, true, 4, 1.f};
     }
 }
@@ -138,7 +140,7 @@ const char* Renderer::levelName(int level) {
 
 void Renderer::setQualityLevel(int level, bool save) {
     qualityLevel_ = std::clamp(level, 0, 2);
-    quality_ = preset(qualityLevel_);
+    quality_ = preset(qualityLevel_, softwareRasterizer());
     if (save)
         if (KeyValueStore* store = engine_.store()) store->setInt("GraphicsQuality", qualityLevel_);
 }
@@ -604,7 +606,8 @@ void Renderer::render() {
     // ----- the scene, into its own framebuffer when multisampled or scaled
     const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(I.width) * std::clamp(quality_.resolutionScale, 0.5f, 1.f))));
     const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(I.height) * std::clamp(quality_.resolutionScale, 0.5f, 1.f))));
-    const bool ownTarget = (quality_.msaa > 0 || sceneW != I.width || sceneH != I.height) &&
+    // A multisampled window smooths edges itself, and cannot take a stretched blit.
+    const bool ownTarget = window_->samples() == 0 && (quality_.msaa > 0 || sceneW != I.width || sceneH != I.height) &&
                            I.bindSceneTarget(sceneW, sceneH, quality_.msaa);
 
     // ----- background
@@ -658,6 +661,7 @@ void Renderer::render() {
     std::sort(I.solid.begin(), I.solid.end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
+    I.nearestFirst();
     std::sort(I.blended.begin(), I.blended.end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
         return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
     });
@@ -770,6 +774,26 @@ void Renderer::render() {
     I.lastDrawCalls = stats_.drawCalls;
     stats_.textureUploads = I.uploadsThisFrame;
     glBindVertexArray(0);
+}
+
+// Opaque runs (one instanced call each) nearest first, so what stands
+// behind fails the depth test before its pixels are shaded.
+void Renderer::Impl::nearestFirst() {
+    runs.clear();
+    for (std::size_t i = 0; i < solid.size();) {
+        std::size_t j = i;
+        float nearest = solid[i].distance;
+        while (++j < solid.size() && solid[j].key == solid[i].key) nearest = std::min(nearest, solid[j].distance);
+        runs.push_back({nearest, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+        i = j;
+    }
+    if (runs.size() < 2) return;
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) {
+        return a.nearest != b.nearest ? a.nearest < b.nearest : a.first < b.first;
+    });
+    sortedSolid.clear();
+    for (const Run& r : runs) sortedSolid.insert(sortedSolid.end(), solid.begin() + r.first, solid.begin() + r.end);
+    solid.swap(sortedSolid);
 }
 
 // ----- drawing between physics steps

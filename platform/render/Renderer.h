@@ -45,8 +45,9 @@ public:
         int msaa = 0;                 // multisampling of the scene: 0, 2 or 4 samples
         float resolutionScale = 1.f;  // the scene's share of the window's pixels per side, 0.5..1
     };
-    // Presets by level: 0 low, 1 medium, 2 high.
-    static Quality preset(int level);
+    // Presets by level: 0 low, 1 medium, 2 high; medium draws the scene
+    // smaller on a software rasteriser.
+    static Quality preset(int level, bool software = false);
     static const char* levelName(int level);
     // The level chosen, kept in the store as "GraphicsQuality"; a missing
     // key means high on a real GPU and medium on a software rasteriser.

@@ -190,7 +190,13 @@ struct Renderer::Impl {
         MeshRenderer* renderer;
         const glm::mat4* delta;  // null: drawn where it stands
     };
-    std::vector<DrawItem> solid, blended;
+    std::vector<DrawItem> solid, blended, sortedSolid;
+    struct Run {
+        float nearest;
+        std::uint32_t first, end;
+    };
+    std::vector<Run> runs;
+    void nearestFirst();
     std::vector<InstanceData> instances;
 
     void buildWaterGrid(int resolution);

@@ -73,7 +73,7 @@ TEST(AudioDevice, DummyDriverOpensADeviceAndMixesTheSources) {
     EXPECT_TRUE(music.isPlaying());
     EXPECT_TRUE(deviceRendered(audio.mixer(), 4096));
 
-    audio.bank().waitUntilAllReady();  // made on the worker once the device opened
+    audio.bank().waitUntilAllReady();
     music.pause();
     e.runFrame(1.f / 60);
     EXPECT_EQ(audio.voicesInUse(), 0);
@@ -85,6 +85,31 @@ TEST(AudioDevice, DummyDriverOpensADeviceAndMixesTheSources) {
     audio.closeDevice();
     EXPECT_FALSE(audio.deviceOpen());
     EXPECT_TRUE(audio.openDevice());  // and again
+}
+
+// A clip is made when a sound first plays it, on a worker; the frame goes on
+// meanwhile, the voice is heard once the clip is ready, and clips nobody
+// plays are never made.
+TEST(AudioDevice, ClipsAreMadeWhenFirstPlayed) {
+    AudioDriver driver("dummy");
+    Engine e;
+    AudioSystem& audio = e.addSystem<AudioSystem>(e);
+    ASSERT_TRUE(audio.openDevice());
+    AudioSource& music = playing(e, "level_music", true);
+    const int index = SoundBank::indexOf("level_music");
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!audio.bank().ready(index) && std::chrono::steady_clock::now() < until) {
+        e.runFrame(1.f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(audio.bank().ready(index), nullptr);
+    e.runFrame(1.f / 60);
+    const VoiceCommand* v = audio.voiceOf(music);
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->playing);
+    EXPECT_EQ(v->clip, audio.bank().ready(index));
+    for (const char* other : {"menu_music", "ambience_underwater", "level_failed"})
+        EXPECT_EQ(audio.bank().ready(SoundBank::indexOf(other)), nullptr) << other;
 }
 
 // A voice begins where its source was started, not a frame later; one that

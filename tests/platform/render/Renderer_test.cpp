@@ -433,6 +433,8 @@ TEST(Renderer, QualityLevelPersistsAndEveryLevelDrawsTheSameScene) {
         OPEN_OR_SKIP(d);
         // No saved choice: multisampling only where the GPU is real.
         EXPECT_EQ(d.renderer->qualityLevel(), d.renderer->softwareRasterizer() ? 1 : 2);
+        // and on a software rasteriser a smaller scene.
+        EXPECT_EQ(d.renderer->quality().resolutionScale, d.renderer->softwareRasterizer() ? 0.75f : 1.f);
         d.sea();
         {
             Engine::BuildScope scope(d.e);
