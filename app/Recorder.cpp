@@ -1,7 +1,9 @@
 #include "app/Recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "app/GameMode.h"
 #include "app/Options.h"
