@@ -126,6 +126,7 @@ void AdManager::onRemoved() {
 }
 
 void AdManager::onFirstFrame() {
+    startupLoads_ = sceneLoads_;  // the start scene: where the start-up route begins
     setLoading(true);
     LoadFirstScene();
     if (engine::KeyValueStore* store = engine().store()) {
@@ -191,7 +192,6 @@ void AdManager::LoadFirstScene() {
     }
     if (!IsMenuLoaded) {
         engine::log::info("---- Waiting for the menu");
-        startupLoads_ = sceneLoads_;
         setLoading(true);
         OpenMenuScene(menuAdImg.empty() ? 8.f : 0.f, false);
     }

@@ -154,7 +154,7 @@ private:
     int sceneListener_ = 0;
     int sceneLoads_ = 0;
     int callbackSceneLoads_ = 0;  // scene loads when RewardSuccessEvent was set
-    int startupLoads_ = -1;       // scene loads when the start-up began waiting for the menu
+    int startupLoads_ = -1;       // scene loads when the start-up began, in the start scene
 };
 
 }  // namespace apex

@@ -232,6 +232,17 @@ TEST_F(Orchestrator, TheStartUpOpensNoMenuOnceAnotherSceneWasOpenedDuringItsWait
     EXPECT_FALSE(mgr().IsMenuLoaded);
 }
 
+TEST_F(Orchestrator, AWelcomeGiftClaimedAfterTheRouteMovedOnOpensNoMenu) {
+    launch(false);
+    ASSERT_TRUE(e().find("WelcomeGiftPage"));
+    e().loadScene("Level");  // the gift page stays up over the level
+    seconds(0.1);
+    ASSERT_EQ(engine::UiSystem::of(e())->clickNamed("Btn_Claim"), "");
+    EXPECT_EQ(store().getString(apex::AdManager::kIsGotWelcomeGift), "true");
+    seconds(9);
+    EXPECT_EQ(e().sceneName(), "Level");
+}
+
 TEST_F(Orchestrator, TheMenuImageCutsTheWaitShortAndShowsItsPageOncePerRun) {
     struct Page : apex::FrameworkPage {
         int opened = 0;
