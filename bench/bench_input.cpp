@@ -33,13 +33,13 @@ StickSpot stickSpot(engine::Engine& e) {
 }
 
 // What the player's hand does on frame n of the path.
-void steer(Path path, engine::Engine& e, const StickSpot& spot, long n) {
+void steer(Path path, engine::Engine& e, apex::Virtualjoystick* stick, const StickSpot& spot, long n) {
     auto& in = e.input();
     const float a = static_cast<float>(n) * 0.05f;
     const glm::vec2 at = spot.centre + spot.reach * glm::vec2(std::sin(a), 0.6f + 0.4f * std::cos(a));
     switch (path) {
         case StickByScript:
-            if (auto* stick = e.findComponent<apex::Virtualjoystick>()) stick->pressAt(std::sin(a), 0.8f);
+            if (stick) stick->pressAt(std::sin(a), 0.8f);
             break;
         case MouseDrag:
             in.setMousePosition(at);
@@ -64,7 +64,9 @@ void BM_SteeredFrame(benchmark::State& state) {
     const auto path = static_cast<Path>(state.range(0));
     bench_support::GameLevel level(false);
     engine::Engine& e = *level.e;
-    if (auto* stick = e.findComponent<apex::Virtualjoystick>()) stick->releaseStick();
+    // Found once: looking it up each frame would be most of the frame's time.
+    auto* stick = e.findComponent<apex::Virtualjoystick>();
+    if (stick) stick->releaseStick();
     const StickSpot spot = stickSpot(e);
     if (path == MouseDrag) {
         e.input().setMousePosition(spot.centre);
@@ -73,12 +75,12 @@ void BM_SteeredFrame(benchmark::State& state) {
     if (path == FingerDrag) e.input().touchBegin(1, spot.centre);
     long n = 0;
     for (; n < 120; ++n) {  // the hand is down and moving; first-time work is done
-        steer(path, e, spot, n);
+        steer(path, e, stick, spot, n);
         e.runFrame(1.f / 60);
     }
     const long before = g_allocations.load();
     for (auto _ : state) {
-        steer(path, e, spot, n++);
+        steer(path, e, stick, spot, n++);
         e.runFrame(1.f / 60);
     }
     state.SetLabel(kNames[path]);

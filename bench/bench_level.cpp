@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include <sys/resource.h>
@@ -325,15 +326,21 @@ int main(int argc, char** argv) {
         bench_support::printCounter(results, paired(p), "A/B",
                                     "level frame " + labelOf(p) + ", game to raw Bullet + Detour, paired rounds, thread cpu");
     // The real-time factor each level reaches (median over the repetitions), lowest first.
-    std::vector<std::pair<double, std::string>> factors;
+    // A loaded machine stretches wall time: the CPU time's factor is given beside it.
+    auto factor = [&](const std::string& run) {
+        auto it = results.find(run);
+        if (it == results.end() || it->second.empty()) return 0.0;
+        std::vector<double> ns = it->second;
+        std::sort(ns.begin(), ns.end());
+        return 1e9 / 60.0 / ns[ns.size() / 2];
+    };
+    std::vector<std::tuple<double, double, std::string>> factors;
     for (const Played& p : played)
-        if (auto it = results.find(simulated(p)); it != results.end() && !it->second.empty()) {
-            std::vector<double> ns = it->second;
-            std::sort(ns.begin(), ns.end());
-            factors.push_back({1e9 / 60.0 / ns[ns.size() / 2], labelOf(p)});
-        }
+        if (const double wall = factor(simulated(p)); wall > 0)
+            factors.emplace_back(wall, factor(simulated(p) + bench_support::kCpu), labelOf(p));
     std::sort(factors.begin(), factors.end());
-    for (const auto& [x, name] : factors) std::printf("level frame %s: %.0fx real time (wall, median)\n", name.c_str(), x);
+    for (const auto& [wall, cpu, name] : factors)
+        std::printf("level frame %s: %.0fx real time (wall, median), %.0fx on CPU time\n", name.c_str(), wall, cpu);
     bench_support::printRatio(results, "BM_LevelOneDrawnByApi/1/min_time:2.000/real_time",
                               "BM_LevelOneDrawnByApi/0/min_time:2.000/real_time",
                               "drawn level-1 frame, OpenGL ES to core");

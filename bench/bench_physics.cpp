@@ -159,7 +159,9 @@ void BM_OursToRaw(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OursToRaw)->ArgsProduct({{100, 1000, 10000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursToRaw)->ArgsProduct({{100, 1000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
+// 10,000 boxes make few rounds a second, and each feels the machine's memory traffic: more of them.
+BENCHMARK(BM_OursToRaw)->ArgsProduct({{10000}, {0, 1}})->UseManualTime()->MinTime(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawStep)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OurStep)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OurFrame)->Arg(100)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMillisecond);
