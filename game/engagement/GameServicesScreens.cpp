@@ -64,7 +64,12 @@ void GameServicesScreens::onRemoved() {
 }
 
 void GameServicesScreens::onFrame() {
-    if (IsShowing() && engine().input().heldKeyDown(this, engine::Key::Back)) Close();
+    const engine::Input& in = engine().input();
+    if (IsShowing() && in.heldKeyDown(this, engine::Key::Back)) Close();
+    // Keys and a pad answer the prompt too: Enter or the pad's A sign in.
+    else if (engine::GameObject* p = SignInPage.get(); p && p->activeSelf() &&
+             (in.heldKeyDown(this, engine::Key::Return) || in.heldKeyDown(this, engine::Key::Space)))
+        SignInClick(true);
     if (toastUntil_ >= 0 && engine().time().unscaledTime() >= toastUntil_) {
         toastUntil_ = -1;
         if (engine::GameObject* t = Toast.get()) t->setActive(false);

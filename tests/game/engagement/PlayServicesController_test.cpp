@@ -106,7 +106,7 @@ TEST_F(GameServicesInTheGame, ADeclinedPromptIsOfferedAgainByTheAwardsButton) {
     run("key Escape tap\nwait 0.5");
     EXPECT_EQ(shown(), "none");
     EXPECT_EQ(services()["authenticated"], false);
-    run("click Btn_Ach\nwait 0.5\nclick Btn_SignIn\nwait 0.5");
+    run("click Btn_Ach\nwait 0.5\nkey Return tap\nwait 0.5");  // Enter, as Sign in
     EXPECT_EQ(shown(), "none");  // signing in opens nothing; the next press does
     EXPECT_EQ(services()["authenticated"], true);
     run("click Btn_Ach\nwait 0.5");
