@@ -1,6 +1,8 @@
 // Damaged and odd saved games against the real game: the store opens (a
 // damaged file moved aside) or says why not, and a level then loads with a
 // playable level and shark and a profile within its ranges.
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +11,7 @@
 #include "fuzz/Fuzz.h"
 #include "fuzz/Game.h"
 #include "game/core/GameManager.h"
+#include "platform/services/games/GamesService.h"
 #include "tests/support/TempDir.h"
 
 namespace fuzz {
@@ -36,6 +39,49 @@ void oddValues(engine::KeyValueStore& store, Mutator& m) {
         std::string owned = m.chance(50) ? "10000000000000000000" : m.bytes(30);
         if (m.chance(50)) owned = m.mutate(owned);
         store.setString("strUnlockedSharks", owned);
+    }
+}
+
+// Odd rows in the game services' tables: mutated bodies, odd keys, unknown ids.
+void oddServiceRows(engine::KeyValueStore& store, Mutator& m) {
+    using engine::games::GamesService;
+    const std::vector<std::string> ids = {"ach_a", "ach_b", "board", "nope", ""};
+    for (int i = 0, n = m.below(8); i < n; ++i) {
+        switch (m.below(3)) {
+            case 0:
+                store.putRow(GamesService::kPlayerTable, m.chance(80) ? "local" : m.bytes(8),
+                             m.mutate(R"({"id":"g1","name":"Player","signed_in":true})"));
+                break;
+            case 1:
+                store.putRow(GamesService::kAchievementTable, m.chance(80) ? m.pick(ids) : m.bytes(20),
+                             m.mutate(R"({"unlocked_at":1767225600})"));
+                break;
+            case 2:
+                store.putRow(GamesService::kScoreTable,
+                             m.chance(80) ? m.pick(ids) + "/" + std::to_string(100000000000 + m.below(1000)).substr(0, 12)
+                                          : m.bytes(20),
+                             m.mutate(R"({"score":1200,"at":1767225600})"));
+                break;
+        }
+    }
+}
+
+// The services read what they can: every best is the highest of its history.
+void checkServices(engine::Engine& e, Report& report) {
+    auto* games = engine::games::GamesService::of(e);
+    if (!games) return;
+    games->define({{"ach_a", "A", ""}, {"ach_b", "B", ""}}, {{"board", "Board"}});
+    games->initialise(false);
+    games->activate();
+    games->authenticate(true, nullptr);
+    games->reportScore(5, "board", nullptr);
+    games->reportProgress("ach_a", 100, nullptr);
+    e.runFrame(1.f / 60);
+    for (const auto& b : games->boards()) {
+        const auto lb = games->leaderboard(b.id);
+        long long top = LLONG_MIN;
+        for (const auto& sc : lb->history) top = std::max(top, sc.value);
+        if (!lb->history.empty() && (!lb->best || lb->best->value != top)) report.finding("a board's best is not its highest score");
     }
 }
 
@@ -76,6 +122,7 @@ int fuzzSaves(const Settings& s) {
             auto store = engine::KeyValueStore::open(dir.path(), &error);
             if (!store) return;
             oddValues(*store, m);
+            if (m.chance(50)) oddServiceRows(*store, m);
         }
         const bool damaged = m.chance(30);
         if (damaged) damage(dir.path() / "save.db", m);
@@ -107,6 +154,7 @@ int fuzzSaves(const Settings& s) {
         else if (!gm->mg_CurrentShark) report.finding("no shark is played");
         if (std::string o = game.nonFiniteObject(); !o.empty()) report.finding("\"" + o + "\" is not at a finite position");
         if (!nlohmann::json::accept(game.driver->stateJson())) report.finding("dump state is not JSON");
+        checkServices(*game.engine, report);
     });
 }
 
