@@ -64,7 +64,8 @@ void addCap(MeshData& d, float radius, float y, bool up, int segments) {
         addTriangle(d, centre, first + static_cast<std::uint32_t>(s), first + static_cast<std::uint32_t>(s + 1));
 }
 
-Mesh cached(const std::string& key, const std::function<MeshData()>& make);
+Mesh cached(const std::string& key, const std::function<MeshData()>& make,
+            const std::function<Mesh()>& coarse = nullptr);
 
 }  // namespace
 
@@ -110,13 +111,26 @@ Mesh Mesh::finish(MeshData&& d) {
     return Mesh(std::make_shared<const MeshData>(std::move(d)));
 }
 
+// The fine mesh, same id, with its stand-in attached (made once per shape).
+Mesh withCoarse(Mesh fine, const Mesh& coarse) {
+    if (!fine.data_ || !coarse.data_ || coarse.data_ == fine.data_) return fine;
+    auto d = std::make_shared<MeshData>(*fine.data_);
+    d->coarse = coarse.data_;
+    return Mesh(std::move(d));
+}
+
 namespace {
-Mesh cached(const std::string& key, const std::function<MeshData()>& make) {
+// Far people's eyes and joints are a few pixels across: eight sides
+// draw them as well as twenty, at a fraction of the triangles.
+constexpr int kCoarseSegments = 8;
+
+Mesh cached(const std::string& key, const std::function<MeshData()>& make, const std::function<Mesh()>& coarse) {
     auto& cache = shapeCache();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
     MeshData d = make();
     Mesh m = Mesh::custom(std::move(d.vertices), std::move(d.indices));
+    if (coarse) m = withCoarse(std::move(m), coarse());
     cache.emplace(key, m);
     return m;
 }
@@ -166,7 +180,9 @@ Mesh Mesh::sphere(float radius, int segments, int rings) {
                 if (r < rings - 1) addTriangle(d, a, a + row + 1, a + row);
             }
         return d;
-    });
+    }, segments > kCoarseSegments ? std::function<Mesh()>([=] {
+        return sphere(radius, kCoarseSegments, std::max(4, rings * kCoarseSegments / segments));
+    }) : nullptr);
 }
 
 Mesh Mesh::capsule(float radius, float height, int segments, int rings) {
@@ -198,7 +214,9 @@ Mesh Mesh::capsule(float radius, float height, int segments, int rings) {
                 if (r + 2 < rows) addTriangle(d, a, a + row + 1, a + row);
             }
         return d;
-    });
+    }, segments > kCoarseSegments ? std::function<Mesh()>([=] {
+        return capsule(radius, height, kCoarseSegments, std::max(2, rings * kCoarseSegments / segments));
+    }) : nullptr);
 }
 
 Mesh Mesh::cylinder(float radius, float height, int segments) {
@@ -220,7 +238,8 @@ Mesh Mesh::cylinder(float radius, float height, int segments) {
         addCap(d, radius, h, true, segments);
         addCap(d, radius, -h, false, segments);
         return d;
-    });
+    }, segments > kCoarseSegments ? std::function<Mesh()>([=] { return cylinder(radius, height, kCoarseSegments); })
+                                  : nullptr);
 }
 
 Mesh Mesh::cone(float radius, float height, int segments) {

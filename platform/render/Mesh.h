@@ -29,6 +29,9 @@ struct MeshData {
     glm::vec3 boundsCenter{0.f};         // local bounding sphere
     float boundsRadius = 0;
     unsigned id = 0;  // unique for the run; the drawing system's key
+    // A simpler stand-in the drawing system may use where the mesh covers
+    // only a few pixels (the rounded shapes have one); null: none.
+    std::shared_ptr<const MeshData> coarse;
 
     void computeBounds();
     // Smooth normals from the triangles (area weighted).
@@ -65,6 +68,7 @@ public:
 private:
     explicit Mesh(std::shared_ptr<const MeshData> d) : data_(std::move(d)) {}
     static Mesh finish(MeshData&& d);
+    friend Mesh withCoarse(Mesh fine, const Mesh& coarse);
     std::shared_ptr<const MeshData> data_;
 };
 

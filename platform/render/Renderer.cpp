@@ -414,12 +414,20 @@ int Renderer::Impl::meshSlot(MeshRenderer& r) {
     if (r.meshId_ == id && r.meshSlot_ >= 0 && static_cast<std::size_t>(r.meshSlot_) < meshes.size() &&
         meshes[static_cast<std::size_t>(r.meshSlot_)].id == id)
         return r.meshSlot_;
+    const int slot = slotOf(r.mesh.shared());
+    r.meshId_ = id;
+    r.meshSlot_ = slot;
+    return slot;
+}
+
+int Renderer::Impl::slotOf(const std::shared_ptr<const MeshData>& data) {
+    const unsigned id = data->id;
     int slot;
     auto it = meshSlots.find(id);
     if (it != meshSlots.end()) {
         slot = it->second;
     } else {
-        const MeshData& d = *r.mesh.data();
+        const MeshData& d = *data;
         slot = -1;
         for (std::size_t i = 0; i < meshes.size(); ++i)
             if (meshes[i].id == 0) slot = static_cast<int>(i);
@@ -429,7 +437,7 @@ int Renderer::Impl::meshSlot(MeshRenderer& r) {
         }
         GpuMesh& g = meshes[static_cast<std::size_t>(slot)];
         g.id = id;
-        g.source = r.mesh.shared();
+        g.source = data;
         g.count = static_cast<GLsizei>(d.indices.size());
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
@@ -461,8 +469,6 @@ int Renderer::Impl::meshSlot(MeshRenderer& r) {
         glBindVertexArray(0);
         meshSlots[id] = slot;
     }
-    r.meshId_ = id;
-    r.meshSlot_ = slot;
     return slot;
 }
 
@@ -620,6 +626,10 @@ void Renderer::render() {
     I.blended.clear();
     const Frustum frustum = frustumOf(viewProj);
     std::uint32_t order = 0;
+    // Radius to distance under which a mesh is under kCoarsePixels in radius on screen.
+    constexpr float kCoarsePixels = 10.f;
+    const float coarseBelow =
+        kCoarsePixels * 2.f * std::tan(glm::radians(cam->fieldOfView) * 0.5f) / static_cast<float>(sceneH);
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
         if (&r->engine() != &engine_ || r->mesh.empty()) continue;
         const int layer = r->gameObject().layer();
@@ -653,7 +663,9 @@ void Renderer::render() {
             }
             tex = r->resolvedTexture_;
         }
-        const auto slot = static_cast<std::uint64_t>(I.meshSlot(*r));
+        // A few pixels across: its stand-in, where the mesh has one.
+        const bool coarse = d.coarse && radius < distance * coarseBelow;
+        const auto slot = static_cast<std::uint64_t>(coarse ? I.slotOf(d.coarse) : I.meshSlot(*r));
         const std::uint64_t key = (static_cast<std::uint64_t>(mat.transparent) << 63) |
                                   (static_cast<std::uint64_t>(mat.doubleSided) << 62) | (slot << 32) | tex;
         (mat.transparent ? I.blended : I.solid).push_back({key, distance, order++, r, delta});

@@ -168,6 +168,7 @@ struct Renderer::Impl {
     std::vector<GpuMesh> meshes;
     std::unordered_map<unsigned, int> meshSlots;
     int meshSlot(MeshRenderer& r);
+    int slotOf(const std::shared_ptr<const MeshData>& data);  // uploaded on first use
     void dropUnusedMeshes();
 
     std::unordered_map<std::string, GpuTexture, StringHash, std::equal_to<>> textures;
