@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -112,4 +113,27 @@ TEST(Mesh, BadCustomTrianglesAreRefused) {
         EXPECT_TRUE(m.empty());
         EXPECT_TRUE(capture.contains(c.line));
     }
+}
+
+// The rounded shapes carry a stand-in for when they are a few pixels across:
+// the same shape and size with fewer triangles, and no stand-in of its own.
+TEST(Mesh, RoundedShapesHaveACoarseStandIn) {
+    for (const Shape& s : shapes()) {
+        SCOPED_TRACE(s.name);
+        const MeshData& d = *s.mesh.data();
+        const std::string name = s.name;
+        if (name != "sphere" && name != "capsule" && name != "cylinder") {
+            EXPECT_EQ(d.coarse, nullptr);
+            continue;
+        }
+        ASSERT_NE(d.coarse, nullptr);
+        const MeshData& c = *d.coarse;
+        EXPECT_LT(c.indices.size() * 2, d.indices.size());
+        EXPECT_NE(c.id, d.id);
+        EXPECT_EQ(c.coarse, nullptr);
+        EXPECT_NEAR(c.boundsRadius, d.boundsRadius, 1e-4f);
+        EXPECT_NEAR(glm::length(c.boundsCenter - d.boundsCenter), 0.f, 1e-4f);
+    }
+    EXPECT_EQ(Mesh::sphere(0.5f, 8, 4).data()->coarse, nullptr);  // already coarse
+    EXPECT_EQ(Mesh::sphere().data()->coarse, Mesh::sphere().data()->coarse);
 }
