@@ -198,6 +198,7 @@ void buildLeaderboardScreen(MenuKit& k, engine::GameObject& canvas, GameServices
         row.when = &when;
         screens.ScoreRows.push_back(row);
     }
+    screens.Text_Earlier = &k.label("Text_Earlier", *panel, {0, -306}, {600, 26}, "", 19, ui::kMuted);
     screens.LeaderboardPage = &page;
     screens.LeaderboardPanel = panel;
 }

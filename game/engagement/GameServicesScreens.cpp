@@ -198,6 +198,8 @@ void GameServicesScreens::fillLeaderboard() {
                                              (board->history.size() == 1 ? " submission" : " submissions")
                                        : "No score yet");
     if (engine::Text* none = Text_NoScores.get()) none->gameObject().setActive(board->history.empty());
+    const std::size_t earlier = board->history.size() > ScoreRows.size() ? board->history.size() - ScoreRows.size() : 0;
+    setText(Text_Earlier, earlier == 0 ? "" : "and " + std::to_string(earlier) + (earlier == 1 ? " earlier score" : " earlier scores"));
     // The latest first; the best among them marked.
     for (std::size_t i = 0; i < ScoreRows.size(); ++i) {
         ScoreRow& row = ScoreRows[i];

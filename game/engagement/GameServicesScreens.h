@@ -46,7 +46,7 @@ public:
     std::vector<AchievementRow> AchievementRows;
 
     engine::ObjectRef LeaderboardPage, LeaderboardPanel;
-    engine::Ref<engine::Text> Text_BoardName, Text_PlayerName, Text_BestScore, Text_BestWhen, Text_NoScores;
+    engine::Ref<engine::Text> Text_BoardName, Text_PlayerName, Text_BestScore, Text_BestWhen, Text_NoScores, Text_Earlier;
     std::vector<ScoreRow> ScoreRows;
 
     // The sign-in prompt.
