@@ -54,6 +54,9 @@ bool stillThere(const engine::GameObject& o) {
 void MinimapDisc::onFrame() {
     engine::Minimap* map = kit.get();
     std::size_t used = 0;
+    // The dots share the disc: its rectangle is worked out once a frame, not for each dot.
+    const engine::GameObject* parent = nullptr;
+    engine::Rect parentRect{};
     if (map) {
         for (const engine::Minimap::Blip& b : map->blips()) {
             if (used == dots.size()) break;
@@ -68,7 +71,11 @@ void MinimapDisc::onFrame() {
             if (auto* rt = dot->gameObject().getComponent<engine::RectTransform>()) {
                 // Re-laying out an unchanged size each frame was a fair share of the frame.
                 if (rt->sizeDelta() != glm::vec2(look.size)) rt->setSizeDelta({look.size, look.size});
-                rt->setAnchoredPosition(b.at * (radius - look.size * 0.5f));
+                if (rt->gameObject().parent() != parent || !parent) {
+                    parent = rt->gameObject().parent();
+                    parentRect = rt->parentRect();
+                }
+                rt->setAnchoredPositionIn(parentRect, b.at * (radius - look.size * 0.5f));
             }
         }
     }

@@ -107,15 +107,25 @@ Rect RectTransform::rect() const {
     return l.rect;
 }
 
-void RectTransform::place(glm::vec2 anchored) {
-    anchored_ = anchored;
+Rect RectTransform::parentRect() const { return parentRectOf(gameObject()); }
+
+void RectTransform::setAnchoredPositionIn(const Rect& parentRect, glm::vec2 p) {
+    anchored_ = p;
     if (isCanvasRoot()) return;
     glm::vec3 lp = transform().localPosition();
-    glm::vec2 at = anchorReference() + anchored;
+    glm::vec2 at = anchorReferenceIn(parentRect) + p;
     lp.x = at.x;
     lp.y = at.y;
     written_ = lp;
     if (lp != transform().localPosition()) transform().setLocalPosition(lp);
+}
+
+void RectTransform::place(glm::vec2 anchored) {
+    if (isCanvasRoot()) {
+        anchored_ = anchored;
+        return;
+    }
+    setAnchoredPositionIn(parentRectOf(gameObject()), anchored);
 }
 
 void RectTransform::changed(glm::vec2 anchored) {

@@ -61,6 +61,10 @@ public:
     void setPivot(glm::vec2 p);
     void setSizeDelta(glm::vec2 d);
     void setAnchoredPosition(glm::vec2 p);
+    // The same for many children of one parent placed each frame: the
+    // parent's rectangle (parentRect) worked out once and handed in.
+    void setAnchoredPositionIn(const Rect& parentRect, glm::vec2 p);
+    Rect parentRect() const;
     void setAnchoredPositionX(float x) { setAnchoredPosition({x, anchoredPosition().y}); }
     void setAnchoredPositionY(float y) { setAnchoredPosition({anchoredPosition().x, y}); }
     // Sets sizeDelta so the rectangle gets this size under the current anchors.
