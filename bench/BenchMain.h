@@ -114,9 +114,16 @@ void pairedRounds(benchmark::State& state, Set set, A a, B b) {
 }
 
 // "what: median (min .. max, -x% / +y%) over n repetitions" of a counter kept
-// for each repetition; nothing when the run is missing.
-inline void printCounter(const Results& r, const std::string& run, const std::string& counter, const std::string& what) {
-    auto it = r.find(run + " #" + counter);
+// for each repetition, of the first run whose name starts with prefix (the
+// name goes on with the run's settings, "min_time:5.000/manual_time"); nothing
+// when there is none.
+inline void printCounter(const Results& r, const std::string& prefix, const std::string& counter, const std::string& what) {
+    const std::string tail = " #" + counter;
+    auto it = r.begin();
+    for (; it != r.end(); ++it)
+        if (it->first.rfind(prefix, 0) == 0 && it->first.size() >= tail.size() &&
+            it->first.compare(it->first.size() - tail.size(), tail.size(), tail) == 0)
+            break;
     if (it == r.end() || it->second.empty()) return;
     std::vector<double> v = it->second;
     std::sort(v.begin(), v.end());

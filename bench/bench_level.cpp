@@ -259,7 +259,7 @@ void drawnFrames(benchmark::State& state, const Played& p, const char* gl, int q
 
 std::string simulated(const Played& p) { return "BM_LevelFrameSimulated/" + labelOf(p) + "/real_time"; }
 std::string raw(const Played& p) { return "BM_LevelFrameRawLoop/" + labelOf(p) + "/real_time"; }
-std::string paired(const Played& p) { return "BM_LevelOursToRaw/" + labelOf(p) + "/manual_time"; }
+std::string paired(const Played& p) { return "BM_LevelOursToRaw/" + labelOf(p) + "/"; }
 
 // Level 1 drawn at each quality: 0 low, 1 medium, 2 high.
 void BM_LevelOneDrawnByQuality(benchmark::State& state) {

@@ -262,7 +262,7 @@ int main(int argc, char** argv) {
                                                         "--benchmark_enable_random_interleaving=true",
                                                         "--benchmark_min_time=1"});
     for (const char* n : {"100", "1000", "10000"})
-        bench_support::printCounter(results, std::string("BM_AgentsOursToRaw/") + n + "/manual_time", "A/B",
+        bench_support::printCounter(results, std::string("BM_AgentsOursToRaw/") + n + "/", "A/B",
                                     std::string("agent update, ") + n +
                                         " agents, ours to raw DetourCrowd, paired rounds, thread cpu");
     for (const char* n : {"100", "1000", "10000"})

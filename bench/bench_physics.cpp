@@ -172,9 +172,9 @@ int main(int argc, char** argv) {
                                                         "--benchmark_min_time=1"});
     for (const char* n : {"100", "1000", "10000"}) {
         // The figure to quote: both sides timed in the same rounds, on the thread's CPU clock.
-        bench_support::printCounter(results, std::string("BM_OursToRaw/") + n + "/0/manual_time", "A/B",
+        bench_support::printCounter(results, std::string("BM_OursToRaw/") + n + "/0/", "A/B",
                                     std::string("physics step, ") + n + " boxes, ours to raw Bullet, paired rounds, thread cpu");
-        bench_support::printCounter(results, std::string("BM_OursToRaw/") + n + "/1/manual_time", "A/B",
+        bench_support::printCounter(results, std::string("BM_OursToRaw/") + n + "/1/", "A/B",
                                     std::string("engine frame, ") + n + " boxes, ours to raw Bullet, paired rounds, thread cpu");
         const std::string raw = std::string("BM_RawStep/") + n + "/real_time";
         bench_support::printRatio(results, std::string("BM_OurStep/") + n + "/real_time", raw,
