@@ -95,7 +95,17 @@ int Driver::run(std::istream& script) {
             return 2;
         }
     }
+    if (failures_ > 0) {
+        std::fprintf(stderr, "apextide: %d command%s of the script failed, the first: %s\n", failures_,
+                     failures_ == 1 ? "" : "s", firstFailure_.c_str());
+        return 1;
+    }
     return 0;
+}
+
+void Driver::fail(const std::string& reason) {
+    engine::log::error(reason);
+    if (failures_++ == 0) firstFailure_ = reason;
 }
 
 bool Driver::execute(const std::string& raw, std::string& error) {

@@ -14,6 +14,10 @@ class Engine;
 
 namespace apex {
 
+// Why a screenshot fails in a headless run without an off-screen context.
+inline constexpr const char* kNotDrawnHeadless =
+    "screenshot: nothing is drawn in this run (headless runs draw with SDL_VIDEODRIVER=offscreen)";
+
 // What the driver asks of the parts of the program it does not own. An
 // empty hook makes its command print an error line saying it is not there.
 struct DriverHooks {
@@ -32,8 +36,9 @@ class Driver {
 public:
     Driver(engine::Engine& engine, int fps, DriverHooks hooks);
 
-    // Runs the whole script. Returns the process exit code: 0, or 2 for a
-    // bad command (reported on standard error as "script:LINE: reason").
+    // Runs the whole script. Returns the process exit code: 0; 2 for a bad
+    // command (reported on standard error as "script:LINE: reason"); 1 when
+    // the script ran to its end but some of its work failed (a screenshot).
     int run(std::istream& script);
 
     // Runs one command line; false and `error` set for a bad command.
@@ -48,6 +53,9 @@ public:
     int fps() const { return fps_; }
     void frames(long long n);
     void requestQuit() { quit_ = true; }
+    // A command that could not do its work: the script goes on, the run fails.
+    void fail(const std::string& reason);
+    int failures() const { return failures_; }
 
     // The JSON documents of `dump state` and `dump store`.
     std::string stateJson() const;
@@ -59,6 +67,8 @@ private:
     DriverHooks hooks_;
     bool quit_ = false;
     bool stopped_ = false;
+    int failures_ = 0;
+    std::string firstFailure_;
 };
 
 }  // namespace apex

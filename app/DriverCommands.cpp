@@ -161,9 +161,9 @@ const CommandRows coreRows{{
      }},
     {"screenshot", {Arg::text("FILE")}, "write a PNG of the current frame",
      [](CommandCall& c) {
-         if (!c.hooks().screenshot)
-             engine::log::error("screenshot: nothing is drawn in this run (headless runs draw with SDL_VIDEODRIVER=offscreen)");
-         else report(c.hooks().screenshot(c.text(0)));
+         // A picture asked for and not written fails the run.
+         std::string failure = c.hooks().screenshot ? c.hooks().screenshot(c.text(0)) : std::string(kNotDrawnHeadless);
+         if (!failure.empty()) c.driver().fail(failure);
          return std::string();
      }},
     {"quit", {}, "end the script here",

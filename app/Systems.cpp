@@ -33,9 +33,7 @@
 
 namespace apex {
 
-std::string Backend::screenshot(const std::string&) {
-    return "screenshot: nothing is drawn in this run (set SDL_VIDEODRIVER=offscreen for off-screen drawing)";
-}
+std::string Backend::screenshot(const std::string&) { return notDrawn_; }
 
 namespace {
 
@@ -98,6 +96,7 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     // Headless runs draw only with an off-screen context; otherwise the
     // null renderer keeps frames free of any drawing cost.
     std::unique_ptr<engine::Window> window;
+    std::string notDrawn = kNotDrawnHeadless;
     if (!options.headless || offscreenRequested()) {
         engine::WindowOptions wo;
         wo.visible = !options.headless;
@@ -105,7 +104,11 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
         else if (options.gl == "core") wo.api = engine::GlApi::Core;
         std::string error;
         window = engine::Window::open(engine, wo, &error);
-        if (!window) engine::log::error("No window could be opened (" + error + "); running without drawing");
+        if (!window) {
+            engine::log::error("No window could be opened (" + error + "); running without drawing");
+            notDrawn = "screenshot: nothing is drawn in this run: no " +
+                       std::string(options.headless ? "off-screen GL context" : "window") + " could be opened (" + error + ")";
+        }
     }
     std::function<bool(const std::string&)> clipboard;
     if (engine::Window* w = window.get()) clipboard = [w](const std::string& text) { return w->setClipboardText(text); };
@@ -113,13 +116,13 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
                                     std::move(clipboard));
     auto& renderer = engine.addSystem<engine::Renderer>(engine, std::move(window));
     if (options.headless) renderer.drawEveryFrame = false;
-    if (!renderer.active()) return std::make_unique<Backend>();
+    if (!renderer.active()) return std::make_unique<Backend>(notDrawn);
     return std::make_unique<GlBackend>(renderer);
 }
 
 DriverHooks makeDriverHooks(engine::Engine& engine, Backend& backend) {
     DriverHooks hooks;
-    if (backend.draws()) hooks.screenshot = [&backend](const std::string& f) { return backend.screenshot(f); };
+    hooks.screenshot = [&backend](const std::string& f) { return backend.screenshot(f); };
     if (engine::UiSystem::of(engine)) {
         hooks.click = [&engine](const std::string& n) { return engine::UiSystem::of(engine)->clickNamed(n); };
         hooks.press = [&engine](const std::string& n) { return engine::UiSystem::of(engine)->pressNamed(n); };

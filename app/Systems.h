@@ -2,6 +2,7 @@
 // Puts the platform's systems into the engine and owns the drawing backend
 // of this run: a window, an off-screen GL context, or nothing at all.
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "app/Driver.h"
@@ -16,6 +17,8 @@ struct Options;
 
 class Backend {
 public:
+    // `notDrawn`: why this run draws nothing, the answer to every screenshot.
+    explicit Backend(std::string notDrawn = kNotDrawnHeadless) : notDrawn_(std::move(notDrawn)) {}
     virtual ~Backend() = default;
     // Window events into the engine's input; false once the window closed.
     virtual bool pumpEvents() { return true; }
@@ -23,6 +26,9 @@ public:
     virtual bool draws() const { return false; }
     // Empty on success, else the reason.
     virtual std::string screenshot(const std::string& file);
+
+private:
+    std::string notDrawn_;
 };
 
 // Adds physics, navigation, interface, tweens, sound and drawing systems.

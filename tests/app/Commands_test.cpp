@@ -153,9 +153,10 @@ TEST(CommandLine, ModeSetsTheGameModeOfTheRun) {
     }
 }
 
-TEST_F(Commands, AScreenshotWithNothingDrawnSaysHowToDraw) {
+TEST_F(Commands, AScreenshotWithNothingDrawnSaysHowToDrawAndFailsTheRun) {
     engine::log::Capture log;
     EXPECT_EQ(run("screenshot out.png"), "");
     EXPECT_TRUE(log.contains("[error] screenshot: nothing is drawn in this run (headless runs draw with SDL_VIDEODRIVER=offscreen)"));
     EXPECT_FALSE(log.contains("--no-draw"));
+    EXPECT_EQ(driver.failures(), 1);
 }

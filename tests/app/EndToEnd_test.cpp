@@ -86,6 +86,36 @@ TEST(EndToEnd, OffscreenScreenshotOfTheDemoSceneShowsSkySeaAndWidgets) {
     EXPECT_GT(title[0] + title[1] + title[2], sky[0] + sky[1] + sky[2]);
 }
 
+// A screenshot that cannot be written fails the run, and says what failed:
+// nothing drawn headless, no off-screen context though one was asked for,
+// or a file that cannot be written.
+TEST(EndToEnd, AScreenshotThatCannotBeWrittenFailsTheRunAndSaysWhy) {
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.str();
+    const std::string png = dir.str() + "/out.png";
+    struct Case {
+        std::string env, file, says, never;
+    } cases[] = {
+        {"", png, "headless runs draw with SDL_VIDEODRIVER=offscreen", "could not be opened"},
+        {"SDL_VIDEODRIVER=offscreen SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so", png,
+         "no off-screen GL context could be opened (", "headless runs draw with"},
+        {"SDL_VIDEODRIVER=offscreen", dir.str() + "/no/such/folder/out.png", "cannot write " + dir.str() + "/no/such/folder",
+         "nothing is drawn"},
+    };
+    for (const Case& c : cases) {
+        auto r = runGame("--headless --scene Demo --script -" + data, "screenshot " + c.file + "\ndump state\n",
+                         "SDL_AUDIODRIVER=dummy " + c.env);
+        if (c.says.rfind("cannot write", 0) == 0 && r.out.find("No window could be opened") != std::string::npos)
+            continue;  // no off-screen GL context on this machine
+        EXPECT_EQ(r.exitCode, 1) << c.env << r.err << r.out;
+        EXPECT_NE(r.err.find("1 command of the script failed, the first: screenshot: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.env << r.err;
+        EXPECT_EQ(r.err.find(c.never), std::string::npos) << c.env << r.err;
+        EXPECT_FALSE(r.lastLine("state").empty()) << "the script goes on after the failed picture";
+        EXPECT_FALSE(std::filesystem::exists(c.file));
+    }
+}
+
 namespace {
 
 // An X server of its own (Xvfb) for one test, and the game started in a
