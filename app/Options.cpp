@@ -59,6 +59,12 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const ArgValue& v) { o.height = static_cast<int>(v.integer); }},
         {"--gl", Arg::choice("API", {"core", "es"}), "draw with OpenGL 3.3 core or OpenGL ES 3.0 (default core, else ES where only that can be made)",
          [](Options& o, const ArgValue& v) { o.gl = v.text; }},
+        {"--safe-area", Arg::text("L,T,R,B"), "pretend the screen's edges are kept clear by a notch or cut-out: left, top, right and bottom insets in pixels",
+         [](Options& o, const ArgValue& v) { o.safeAreaText = v.text; }},
+        {"--notch", {}, "pretend a landscape phone's cut-out: --safe-area " + std::string(kNotchInsets),
+         [](Options& o, const ArgValue&) { o.safeAreaText = kNotchInsets; }},
+        {"--dpi", Arg::number("DPI", 50, 1000), "pixel density of the screen; buttons then take touches across at least 9 mm (default: unknown, as drawn)",
+         [](Options& o, const ArgValue& v) { o.dpi = static_cast<float>(v.number); }},
         {"--verbose", {}, "print the game's diagnostic lines in a window too (headless runs always do)",
          [](Options& o, const ArgValue&) { o.verbose = true; }},
         {"--help", {}, "this text", [](Options& o, const ArgValue&) { o.help = true; }},
@@ -69,6 +75,23 @@ const std::vector<OptionRow>& optionTable() {
 std::string shown(const OptionRow& r) { return r.value ? r.name + " " + r.value->shown() : r.name; }
 
 }  // namespace
+
+bool parseInsets(std::string_view text, engine::ScreenInsets& out) {
+    int v[4];
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? text.find(',', at) : text.size();
+        if (end == std::string_view::npos) return false;
+        const std::string_view part = text.substr(at, end - at);
+        ArgValue value;
+        std::string why;
+        if (!readArg(Arg::integer("PIXELS", 0, 4000), part, value, why)) return false;
+        v[i] = static_cast<int>(value.integer);
+        at = end + 1;
+    }
+    out = engine::ScreenInsets{v[0], v[1], v[2], v[3]};
+    return true;
+}
 
 std::string usageText() {
     std::string s = "usage: apextide [options]\n";
@@ -116,6 +139,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.record.empty() && (o.headless || !o.script.empty())) {
         error = "--record writes down play in a window; it does not go with --headless or --script";
+        return false;
+    }
+    if (!o.safeAreaText.empty() && !parseInsets(o.safeAreaText, o.safeArea)) {
+        error = "--safe-area needs four whole numbers of pixels from 0 to 4000 as L,T,R,B, not " + shownValue(o.safeAreaText);
         return false;
     }
     if (!o.configHost.empty()) {

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/core/StaticVariables.h"
+#include "platform/core/Engine.h"
 
 namespace apex {
 
@@ -28,10 +30,20 @@ struct Options {
     float at = 0;
     e_GameMode mode = e_GameMode::Career;
     int width = 0, height = 0;  // window or off-screen picture in pixels; 0: 1280 x 720
+    std::string safeAreaText;   // --safe-area as given, read into safeArea
+    engine::ScreenInsets safeArea;
+    float dpi = 0;              // 0: unknown
     bool verbose = false;    // every diagnostic line on standard output, in a window too
     std::string gl;          // "core" or "es"; empty: core, else ES where only that can be made
     bool help = false;
 };
+
+// What --notch pretends: a landscape phone's camera cut-out on either side
+// (it may be turned both ways) and the gesture bar at the bottom.
+inline constexpr const char* kNotchInsets = "132,0,132,63";
+
+// "L,T,R,B" in whole pixels 0..4000; false (out untouched) otherwise.
+bool parseInsets(std::string_view text, engine::ScreenInsets& out);
 
 // False with `error` set for an unknown option or a wrong value.
 bool parseOptions(int argc, char** argv, Options& out, std::string& error);

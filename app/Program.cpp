@@ -178,6 +178,8 @@ int runProgram(int argc, char** argv) {
 
     if (options.width > 0) engine.screen().width = options.width;
     if (options.height > 0) engine.screen().height = options.height;
+    engine.screen().safeArea = options.safeArea;
+    engine.screen().dpi = options.dpi;
     auto backend = installSystems(engine, options);
     // Navigation meshes built once are kept beside the save for later runs.
     // Those of the shipped levels come baked beside the program.

@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/ads/LocalAdService.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -247,7 +248,7 @@ void buildCoinsPopUp(engine::Engine& e, GameObject& canvas) {
     popup.Desc = &desc;
     popup.RewardDesc = &amount;
     GameObject& watch = button(e, "Btn_WatchVideo", panel, {0, -90}, {380, 84}, "\u25B6  WATCH AGAIN", kGreen, click("Btn_WatchVideo"));
-    label(e, "Btn_WatchVideo_Hint", panel, {0, -150}, {520, 30}, "Watch another video for more coins", 20).color = {0.75f, 0.82f, 0.9f, 1.f};
+    label(e, "Btn_WatchVideo_Hint", panel, {0, -160}, {520, 30}, "Watch another video for more coins", 20).color = {0.75f, 0.82f, 0.9f, 1.f};
     (void)watch;
     GameObject& close = button(e, "Btn_Close", panel, {250, 170}, {64, 64}, "\u2715", {0.75f, 0.2f, 0.2f, 1.f}, click("Btn_Close"));
     popup.PopUp = &panel;
@@ -315,7 +316,7 @@ GameObject& createAdsFramework(engine::Engine& e) {
     root.addComponent<FullScreenController>();
 
     GameObject& canvasObj = e.createObject("AdsCanvas", &root);
-    canvasObj.addComponent<engine::Canvas>().sortOrder = 20000;  // over the game's pages, under an ad
+    engine::addScreenCanvas(canvasObj).sortOrder = 20000;  // over the game's pages, under an ad
     buildLoading(e, canvasObj, manager);
     buildCoinsPopUp(e, canvasObj);
     buildEngagement(e, root, canvasObj);

@@ -31,6 +31,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Minimap.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
 
 namespace apex {
@@ -41,6 +42,8 @@ using engine::GameObject;
 // Widgets are placed by their centre in canvas units (1280 x 720, origin at the centre).
 class UiBuilder {
 public:
+    static constexpr glm::vec2 kDesign{1280, 720};
+
     UiBuilder(engine::Engine& e, InGameUIHandler& ui) : e_(e), ui_(&ui) {}
 
     GameObject& node(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size) {
@@ -87,9 +90,21 @@ public:
             if (InGameUIHandler* h = ui.get()) h->On_BtnClick(name);
         });
     }
+    // A page's tint covers any screen, notch and all; what is on it stays in the safe area.
     GameObject& page(const std::string& name, GameObject& parent, glm::vec4 color) {
-        GameObject& o = image(name, parent, {0, 0}, {1280, 720}, color).gameObject();
+        GameObject& o = image(name, parent, {0, 0}, {4000, 4000}, color).gameObject();
+        o.addComponent<engine::SafeArea>();
         o.setActive(false);
+        return o;
+    }
+    // Keeps a widget where the 1280 x 720 design has it, measured from a point
+    // of its parent instead of the centre, so it stays by that edge or corner
+    // of a wider or taller screen.
+    GameObject& pin(GameObject& o, glm::vec2 anchor) {
+        auto& rt = *o.getComponent<engine::RectTransform>();
+        const glm::vec2 at = rt.anchoredPosition();
+        rt.setAnchors(anchor, anchor);
+        rt.setAnchoredPosition(at - (anchor - glm::vec2(0.5f)) * kDesign);
         return o;
     }
 
@@ -174,7 +189,8 @@ void buildMinimapDisc(engine::Engine& e, GameObject& canvas, engine::Minimap& ki
         return img;
     };
     const float radius = 78;
-    GameObject& disc = place("Minimap_Disc", canvas, {545, 185}, 2 * radius + 8, "ui_disc", {0.9f, 0.95f, 1.f, 0.55f}).gameObject();
+    GameObject& disc = place("Minimap_Disc", canvas, {545 - 640, 185 - 360}, 2 * radius + 8, "ui_disc", {0.9f, 0.95f, 1.f, 0.55f}).gameObject();
+    disc.getComponent<engine::RectTransform>()->setAnchors(ui::kTopRight, ui::kTopRight);
     place("Minimap_Sea", disc, {0, 0}, 2 * radius, "ui_disc", {0.03f, 0.16f, 0.3f, 0.8f});
     auto& map = disc.addComponent<MinimapDisc>();
     map.kit = &kit;
@@ -188,7 +204,7 @@ void buildMinimapDisc(engine::Engine& e, GameObject& canvas, engine::Minimap& ki
 GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     GameObject& canvasObj = e.createObject("GameCanvas");
     // Scaled by the height: on a wide phone (2400 x 1080) the HUD keeps to the screen's top and bottom.
-    canvasObj.addComponent<engine::Canvas>().matchWidthOrHeight = 1.f;
+    engine::addScreenCanvas(canvasObj);
     auto& ui = canvasObj.addComponent<InGameUIHandler>();
     auto& popups = canvasObj.addComponent<Text_Effect>();
     auto& fade = canvasObj.addComponent<FadeInOut>();
@@ -198,14 +214,16 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
 
     // HUD
     addInterfaceIcons(e);
-    GameObject& pauseBtn = b.button("Btn_Pause", canvasObj, {590, 310}, {80, 80}, "", [uiRef] {
+    GameObject& pauseBtn = b.pin(b.button("Btn_Pause", canvasObj, {590, 310}, {80, 80}, "", [uiRef] {
         if (InGameUIHandler* h = uiRef.get()) h->Call_Pause(true);
-    });
+    }), ui::kTopRight);
     b.icon("PauseIcon", pauseBtn, {0, 0}, {44, 44}, "icon_pause");
     // Health: a heart, the word, and the bar on a dark rim.
-    b.image("HealthFrame", canvasObj, {-430, 320}, {356, 46}, {0.03f, 0.08f, 0.15f, 0.8f}).raycastTarget = false;
-    b.icon("HealthIcon", canvasObj, {-585, 320}, {36, 36}, "icon_heart", {1.f, 0.3f, 0.3f, 1.f});
-    GameObject& health = b.image("HealthBar", canvasObj, {-410, 320}, {300, 30}, {0.25f, 0.04f, 0.04f, 0.9f}).gameObject();
+    auto& healthFrame = b.image("HealthFrame", canvasObj, {-430, 320}, {356, 46}, {0.03f, 0.08f, 0.15f, 0.8f});
+    healthFrame.raycastTarget = false;
+    b.pin(healthFrame.gameObject(), ui::kTopLeft);
+    b.pin(b.icon("HealthIcon", canvasObj, {-585, 320}, {36, 36}, "icon_heart", {1.f, 0.3f, 0.3f, 1.f}).gameObject(), ui::kTopLeft);
+    GameObject& health = b.pin(b.image("HealthBar", canvasObj, {-410, 320}, {300, 30}, {0.25f, 0.04f, 0.04f, 0.9f}).gameObject(), ui::kTopLeft);
     auto& healthFill = b.image("im_HealthBar", health, {0, 0}, {300, 30}, {0.9f, 0.16f, 0.12f, 1.f});
     healthFill.type = engine::ImageType::Filled;
     healthFill.fillMethod = engine::FillMethod::Horizontal;
@@ -214,16 +232,19 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     auto& healthWord = b.label("HealthLabel", health, {0, 0}, {300, 30}, "HEALTH", 20);
     healthWord.bold = true;
 
-    GameObject& timerPanel = b.image("TimerPanel", canvasObj, {0, 310}, {200, 60}, panel).gameObject();
+    GameObject& timerPanel = b.pin(b.image("TimerPanel", canvasObj, {0, 310}, {200, 60}, panel).gameObject(), ui::kTop);
     timer.Text_Timer = &b.label("Text_Timer", timerPanel, {0, 0}, {200, 60}, "00:00", 36);
     ui.mg_TimerPanel = &timerPanel;
     ui.Text_TotalTargetCount = &b.label("Text_TotalTargetCount", canvasObj, {260, 310}, {200, 50}, "0 / 0", 32);
+    b.pin(ui.Text_TotalTargetCount->gameObject(), ui::kTop);
     auto& grandLine = canvasObj.addComponent<ShownWithRows>();  // one counter when the panel has one row
     grandLine.graphic = ui.Text_TotalTargetCount.get();
 
     // The panel itself is clear: each shown row carries its own strip, so a
     // level with one kind of target shows one strip, not an empty box.
-    auto& targetsImage = b.image("TargetsPanel", canvasObj, {-403, 120}, {240, 280}, {0, 0, 0, 0});
+    // It slides by its local x: a dock by the left edge is the origin it slides about.
+    GameObject& dock = b.pin(b.node("TargetsDock", canvasObj, {0, 0}, {0, 0}), ui::kLeft);
+    auto& targetsImage = b.image("TargetsPanel", dock, {-403, 120}, {240, 280}, {0, 0, 0, 0});
     targetsImage.raycastTarget = false;
     GameObject& targets = targetsImage.gameObject();
     ui.mg_TargetsObj = &targets;
@@ -247,11 +268,11 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
         follow.text = glyph;
     }
 
-    GameObject& jump = b.named("Btn_Jump", canvasObj, {520, -250}, {140, 140}, "");
+    GameObject& jump = b.pin(b.named("Btn_Jump", canvasObj, {520, -250}, {140, 140}, ""), ui::kBottomRight);
     ui.mg_BtnJump = &jump;
     b.icon("JumpIcon", jump, {0, 12}, {70, 70}, "icon_jump");
     b.label("JumpLabel", jump, {0, -45}, {140, 30}, "JUMP", 22).bold = true;
-    GameObject& arrows = b.node("YArrows", canvasObj, {520, -200}, {120, 260});
+    GameObject& arrows = b.pin(b.node("YArrows", canvasObj, {520, -200}, {120, 260}), ui::kBottomRight);
     ui.YArrowsParent = &arrows;
     for (bool down : {false, true}) {
         GameObject& arrow =
@@ -303,23 +324,24 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
 
     // Level complete.
     GameObject& lc = b.page("LC_Page", canvasObj, {0.05f, 0.2f, 0.1f, 0.9f});
-    b.label("Text_LCTitle", lc, {0, 260}, {800, 80}, "Level Complete", 52);
+    // Rows a finger's width apart, so the page fits a notched phone's safe area.
+    b.label("Text_LCTitle", lc, {0, 270}, {800, 80}, "Level Complete", 52);
     const char* lcLines[] = {"Level", "Time", "Damage", "Total"};
     std::array<engine::Text*, 4> lcValues{};
     for (int i = 0; i < 4; ++i) {
-        b.label(std::string("Text_LC") + lcLines[i], lc, {-120, 150.f - 60.f * i}, {240, 50}, lcLines[i], 32);
+        b.label(std::string("Text_LC") + lcLines[i], lc, {-120, 170.f - 55.f * i}, {240, 50}, lcLines[i], 32);
         lcValues[static_cast<std::size_t>(i)] = &b.label(std::string("Text_LC") + lcLines[i] + "Value", lc,
-                                                         {120, 150.f - 60.f * i}, {240, 50}, "0", 32);
+                                                         {120, 170.f - 55.f * i}, {240, 50}, "0", 32);
     }
     ui.Text_LevelReward = lcValues[0];
     ui.Text_TimerReward = lcValues[1];
     ui.Text_DamageReward = lcValues[2];
     ui.Text_TotalReward = lcValues[3];
-    b.named("Btn_Next", lc, {160, -200}, {240, 80}, "Next");
-    b.named("Btn_Home", lc, {-160, -200}, {240, 80}, "Home");
-    b.named("Btn_FShare", lc, {-160, -300}, {240, 70}, "Share");
-    b.named("Btn_MG", lc, {160, -300}, {240, 70}, "More games");
-    ui.mg_DoubleCoinsLC = &b.named("Btn_DoubleCoins", lc, {0, -110}, {320, 70}, "\u25B6 Double coins");
+    b.named("Btn_Next", lc, {160, -180}, {240, 80}, "Next");
+    b.named("Btn_Home", lc, {-160, -180}, {240, 80}, "Home");
+    b.named("Btn_FShare", lc, {-160, -285}, {240, 70}, "Share");
+    b.named("Btn_MG", lc, {160, -285}, {240, 70}, "More games");
+    ui.mg_DoubleCoinsLC = &b.named("Btn_DoubleCoins", lc, {0, -75}, {320, 70}, "\u25B6 Double coins");
     ui.mg_DoubleCoinsLC->setActive(false);  // shown once the reward is paid
     ui.Obj_LC = &lc;
 
@@ -330,10 +352,10 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     ui.Text_LFLevelReward = &b.label("Text_LFLevelValue", lf, {120, 120}, {240, 50}, "0", 32);
     b.label("Text_LFTotal", lf, {-120, 60}, {240, 50}, "Total", 32);
     ui.Text_LFTotalReward = &b.label("Text_LFTotalValue", lf, {120, 60}, {240, 50}, "0", 32);
-    b.named("Btn_LFRetry", lf, {160, -200}, {240, 80}, "Retry");
-    b.named("Btn_Home", lf, {-160, -200}, {240, 80}, "Home");
-    b.named("Btn_FreeCash", lf, {-160, -300}, {240, 70}, "Free coins");
-    b.named("Btn_MG", lf, {160, -300}, {240, 70}, "More games");
+    b.named("Btn_LFRetry", lf, {160, -180}, {240, 80}, "Retry");
+    b.named("Btn_Home", lf, {-160, -180}, {240, 80}, "Home");
+    b.named("Btn_FreeCash", lf, {-160, -285}, {240, 70}, "Free coins");
+    b.named("Btn_MG", lf, {160, -285}, {240, 70}, "More games");
     ui.mg_DoubleCoinsLF = &b.named("Btn_DoubleCoins", lf, {0, -70}, {320, 70}, "\u25B6 Double coins");
     ui.mg_DoubleCoinsLF->setActive(false);
     ui.Obj_LF = &lf;
@@ -362,8 +384,15 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     kit.animatePage(pause, /*unscaled=*/true);
     kit.focusNavigation(canvasObj, {&pause, &lc, &lf, &help, &helpU, &revive});
 
-    // The blood flash over everything, and the pop-up template.
-    auto& flash = b.image("FadeImage", canvasObj, {0, 0}, {1280, 720}, {0.85f, 0.f, 0.f, 0.f});
+    // The blood flash over everything, the whole screen notch and all (a
+    // canvas of its own, outside the safe area), and the pop-up template.
+    GameObject& flashCanvas = e.createObject("FlashCanvas");
+    auto& flashRoot = flashCanvas.addComponent<engine::Canvas>();
+    flashRoot.screenMatchMode = engine::ScreenMatchMode::Expand;
+    flashRoot.sortOrder = 1;
+    flashCanvas.addComponent<engine::RectTransform>();
+    auto& flash = b.image("FadeImage", flashCanvas, {0, 0}, {0, 0}, {0.85f, 0.f, 0.f, 0.f});
+    flash.gameObject().getComponent<engine::RectTransform>()->fillParent();
     flash.sprite = "ui_vignette";  // red at the edges, the middle clear to play through
     flash.raycastTarget = false;
     fade.FadeImage = &flash.gameObject();

@@ -15,6 +15,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -130,7 +131,7 @@ engine::GameObject& MenuKit::page(const std::string& name, engine::GameObject& p
 
 engine::GameObject& MenuKit::canvas(const std::string& name) {
     auto& o = e_.createObject(name);
-    o.addComponent<engine::Canvas>();
+    engine::addScreenCanvas(o);
     o.addComponent<engine::RectTransform>();
     return o;
 }

@@ -154,6 +154,7 @@ void levelPage(MenuKit& k, GameObject& canvas, MenuHandler& menu, LevelSelection
     scroll.content = &content;
     scroll.startX = 80;
     scroll.range = std::max(0.f, stripW + 160 - 1280);
+    scroll.fitToViewport = true;
     (career ? levels._contentC : levels._contentT) = &content.gameObject();
     (career ? levels._scrollCareer : levels._scrollTimer) = &bar;
     (career ? menu.mg_LvlSelC : menu.mg_LvlSelT) = &page;

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/StateWriter.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -49,7 +50,7 @@ SaveNotice& createSaveNotice(engine::Engine& e) {
     engine::Engine::BuildScope scope(e);
     auto& root = e.createObject("SaveNotice");
     // Over every page and ad; it takes no clicks, so it hides nothing for long.
-    root.addComponent<engine::Canvas>().sortOrder = 32000;
+    engine::addScreenCanvas(root).sortOrder = 32000;
     auto& panel = e.createObject("SaveNotice_Panel", &root);
     auto& rt = panel.addComponent<engine::RectTransform>();
     rt.setAnchors({0.5f, 1.f}, {0.5f, 1.f});

@@ -1,5 +1,7 @@
 #include "game/ui/ScrollContent.h"
 
+#include <algorithm>
+
 #include "platform/ui/Canvas.h"
 
 namespace apex {
@@ -9,9 +11,18 @@ void ScrollContent::onFrame() {
     engine::RectTransform* c = content.get();
     if (!b || !c) return;
     const float wheel = engine().input().axis("Mouse ScrollWheel");
-    if (wheel != 0 && range > 0) b->setValue(b->value() - wheel * 0.1f);
-    const float x = startX - b->value() * range;
+    const float span = travel();
+    if (wheel != 0 && span > 0) b->setValue(b->value() - wheel * 0.1f);
+    const float x = startX - b->value() * span;
     if (c->anchoredPosition().x != x) c->setAnchoredPositionX(x);
+}
+
+float ScrollContent::travel() const {
+    if (!fitToViewport) return range;
+    const engine::RectTransform* c = content.get();
+    const auto* view = gameObject().getComponent<engine::RectTransform>();
+    if (!c || !view) return range;
+    return std::max(0.f, c->width() + 2 * startX - view->width());
 }
 
 void ScrollContent::onPointerDown(engine::PointerEvent&) {}
@@ -21,8 +32,9 @@ void ScrollContent::onDrag(engine::PointerEvent& e) { scrollByScreen(e.delta.x);
 void ScrollContent::scrollByScreen(float dx) {
     engine::Scrollbar* b = bar.get();
     engine::Canvas* canvas = engine::Canvas::rootOf(gameObject());
-    if (!b || !canvas || range <= 0) return;
-    b->setValue(b->value() - dx / canvas->scaleFactor() / range);
+    const float span = travel();
+    if (!b || !canvas || span <= 0) return;
+    b->setValue(b->value() - dx / canvas->scaleFactor() / span);
 }
 
 void ScrollContent::reveal(engine::RectTransform& element) {

@@ -15,6 +15,12 @@ public:
     engine::Ref<engine::RectTransform> content;
     float startX = 0;  // content x at value 0
     float range = 0;   // how far the content travels from value 0 to 1
+    // The travel follows the viewport's width instead (it stretches with the
+    // screen): the content's right end stops startX short of the right edge.
+    bool fitToViewport = false;
+
+    // range, or the fitted travel.
+    float travel() const;
 
     // Moves the bar so that the element's rectangle lies inside the screen.
     void reveal(engine::RectTransform& element);

@@ -35,12 +35,22 @@ namespace engine {
 class KeyValueStore;
 class StateWriter;
 
-// The drawing surface in pixels (headless runs keep the default) and the
-// full-screen switch the window backend honours.
+// Edges of the screen the system keeps for itself (a notch or camera
+// cut-out, rounded corners, the gesture bar), in pixels. A phone's platform
+// layer fills them; the desktop has none unless told to pretend.
+struct ScreenInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The drawing surface in pixels (headless runs keep the default), the
+// full-screen switch the window backend honours, the safe area and the pixel
+// density (dots per inch; 0 when unknown, as on the desktop).
 struct Screen {
     int width = 1280;
     int height = 720;
     bool fullScreen = false;
+    ScreenInsets safeArea;
+    float dpi = 0;
 };
 
 // A piece of the platform that joins the frame loop.

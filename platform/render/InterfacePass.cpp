@@ -68,9 +68,10 @@ void Renderer::Impl::resetAtlas() {
     for (auto& [hash, t] : texts) t.id = 0;
     texts.clear();
     if (!atlas) {
+        atlasSize = std::max(width, height) > 2000 ? 2048 : 1024;
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize, atlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -83,15 +84,15 @@ void Renderer::Impl::resetAtlas() {
 
 // Shelves across the atlas, a pixel apart so blocks never bleed into each other.
 bool Renderer::Impl::placeInAtlas(int w, int h, int& x, int& y) {
-    if (w + 1 > kAtlasSize || h + 1 > kAtlasSize) return false;
+    if (w + 1 > atlasSize || h + 1 > atlasSize) return false;
     for (Shelf& s : shelves)
-        if (h <= s.height && s.height - h <= std::max(4, s.height / 4) && s.x + w + 1 <= kAtlasSize) {
+        if (h <= s.height && s.height - h <= std::max(4, s.height / 4) && s.x + w + 1 <= atlasSize) {
             x = s.x;
             y = s.y;
             s.x += w + 1;
             return true;
         }
-    if (atlasBottom + h + 1 > kAtlasSize) return false;
+    if (atlasBottom + h + 1 > atlasSize) return false;
     shelves.push_back({atlasBottom, h, w + 1});
     x = 0;
     y = atlasBottom;
@@ -102,10 +103,10 @@ bool Renderer::Impl::placeInAtlas(int w, int h, int& x, int& y) {
 glm::vec2 Renderer::Impl::textUv(const TextEntry& e, float fx, float fy) const {
     return glm::vec2(static_cast<float>(e.x) + fx * static_cast<float>(e.width),
                      static_cast<float>(e.y) + (1.f - fy) * static_cast<float>(e.height)) /
-           static_cast<float>(kAtlasSize);
+           static_cast<float>(atlasSize);
 }
 
-glm::vec2 Renderer::Impl::whiteUv() const { return glm::vec2(2.f / static_cast<float>(kAtlasSize)); }
+glm::vec2 Renderer::Impl::whiteUv() const { return glm::vec2(2.f / static_cast<float>(atlasSize)); }
 
 const Renderer::Impl::TextEntry* Renderer::Impl::text(std::string_view s, int size, bool bold, const std::string& face,
                                                      int wrap, int align) {
@@ -129,10 +130,19 @@ const Renderer::Impl::TextEntry* Renderer::Impl::text(std::string_view s, int si
     e.wrap = wrap;
     e.align = align;
     e.lastUsed = frame;
-    if (raster->render(s, size, bold, face, wrap, static_cast<TextRaster::Align>(align), textBlock)) {
+    bool drawn = raster->render(s, size, bold, face, wrap, static_cast<TextRaster::Align>(align), textBlock);
+    // A title on a big screen can be wider than the atlas: kept at a size that fits, drawn at its own.
+    if (drawn && (textBlock.width >= atlasSize || textBlock.height >= atlasSize)) {
+        const float fit = static_cast<float>(atlasSize - 2) / static_cast<float>(std::max(textBlock.width, textBlock.height));
+        const int smaller = std::max(2, static_cast<int>(static_cast<float>(size) * fit));
+        e.upscale = static_cast<float>(size) / static_cast<float>(smaller);
+        drawn = raster->render(s, smaller, bold, face, static_cast<int>(static_cast<float>(wrap) / e.upscale),
+                               static_cast<TextRaster::Align>(align), textBlock);
+    }
+    if (drawn) {
         if (!placeInAtlas(textBlock.width, textBlock.height, e.x, e.y)) {
             // Too big for the atlas at all: nothing to draw. Otherwise start afresh next frame.
-            if (textBlock.width + 1 <= kAtlasSize && textBlock.height + 1 <= kAtlasSize) atlasFull = true;
+            if (textBlock.width + 1 <= atlasSize && textBlock.height + 1 <= atlasSize) atlasFull = true;
             return nullptr;
         }
         glBindTexture(GL_TEXTURE_2D, atlas);
@@ -272,7 +282,7 @@ struct InterfaceWalk {
             ur = I.uiVertices[2].color;
             lr = I.uiVertices[5].color;
         }
-        const glm::vec2 size = glm::vec2(e->width, e->height) / scale;
+        const glm::vec2 size = glm::vec2(e->width, e->height) * e->upscale / scale;
         glm::vec2 lo{r.x + (r.width - size.x) * anchor.x, r.y + (r.height - size.y) * anchor.y};
         // Whole pixels keep the glyphs sharp.
         glm::vec2 at = apply(layout.toScreen, lo);

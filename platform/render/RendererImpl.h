@@ -87,13 +87,15 @@ struct Renderer::Impl {
         int width = 0, height = 0;
         int x = 0, y = 0;  // its block in the atlas, rows from the top
         long lastUsed = 0;
+        float upscale = 1;  // a block too big for the atlas is kept smaller and drawn this much larger
     };
     const TextEntry* text(std::string_view s, int size, bool bold, const std::string& face, int wrap, int align);
     void dropUnusedText();
     // Texture coordinates of a point of an entry's block (fx, fy from its lower left).
     glm::vec2 textUv(const TextEntry& e, float fx, float fy) const;
     glm::vec2 whiteUv() const;
-    static constexpr int kAtlasSize = 1024;
+    // The text atlas's side: 1024, or 2048 on a big screen (a tablet's text is over four times the area).
+    int atlasSize = 1024;
     struct Shelf {
         int y, height, x;
     };

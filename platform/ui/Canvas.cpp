@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -11,6 +12,8 @@ float Canvas::scaleFactor() const {
         return constantScaleFactor > 0 && std::isfinite(constantScaleFactor) ? constantScaleFactor : 1.f;
     glm::vec2 screen = screenSize();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.f;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     float match = std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.f, 1.f) : 0.5f;
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
@@ -20,6 +23,24 @@ float Canvas::scaleFactor() const {
 glm::vec2 Canvas::screenSize() const {
     const Screen& s = engine().screen();
     return {static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+
+Rect Canvas::safeRect() const {
+    const Screen& s = engine().screen();
+    const float k = scaleFactor();
+    const glm::vec2 half = size() * 0.5f;
+    // Insets wider than the screen leave an empty area, never a negative one.
+    const float left = std::clamp(static_cast<float>(s.safeArea.left) / k, 0.f, half.x * 2);
+    const float right = std::clamp(static_cast<float>(s.safeArea.right) / k, 0.f, half.x * 2 - left);
+    const float bottom = std::clamp(static_cast<float>(s.safeArea.bottom) / k, 0.f, half.y * 2);
+    const float top = std::clamp(static_cast<float>(s.safeArea.top) / k, 0.f, half.y * 2 - bottom);
+    return Rect{-half.x + left, -half.y + bottom, half.x * 2 - left - right, half.y * 2 - bottom - top};
+}
+
+float Canvas::minTouchPixels() const {
+    const float dpi = engine().screen().dpi;
+    if (!(dpi > 0) || !(minTouchMillimetres > 0) || !std::isfinite(dpi * minTouchMillimetres)) return 0;
+    return minTouchMillimetres * dpi / 25.4f;
 }
 
 bool Canvas::isRoot() const {

@@ -6,7 +6,12 @@
 // Scaling (ScaleWithScreenSize): the factor blends the width ratio and the
 // height ratio to the reference resolution geometrically:
 //   scale = 2^lerp(log2(screenW / refW), log2(screenH / refH), matchWidthOrHeight)
-// so 0 follows the width, 1 the height, 0.5 sits between.
+// so 0 follows the width, 1 the height, 0.5 sits between. With Expand the
+// factor is the smaller of the two ratios instead, so the whole reference
+// resolution always fits and the longer side gains canvas room.
+//
+// The safe area (Screen::safeArea) is the part of the screen clear of a
+// notch or cut-out; SafeArea (platform/ui/SafeArea.h) lays widgets out in it.
 //
 // Only the topmost canvas of a hierarchy is a root; a canvas under another
 // one is laid out as an ordinary rectangle of its parent.
@@ -16,12 +21,18 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/Camera.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
 
 enum class RenderMode {
     ScreenSpaceOverlay,  // drawn over everything; pointer events carry no camera
     ScreenSpaceCamera,   // drawn for worldCamera; events carry that camera
+};
+
+enum class ScreenMatchMode {
+    MatchWidthOrHeight,  // blend by matchWidthOrHeight
+    Expand,              // the smaller ratio: the reference resolution fits
 };
 
 enum class ScaleMode {
@@ -37,14 +48,24 @@ public:
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1280.f, 720.f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     float constantScaleFactor = 1.f;
+    // Buttons and other pressable widgets on this canvas take touches across
+    // at least this many millimetres at the screen's density, however small
+    // they are drawn (0, or an unknown density: as drawn).
+    float minTouchMillimetres = 0;
 
     // Screen pixels per canvas unit; always > 0.
     float scaleFactor() const;
     // The screen in pixels and the canvas in canvas units.
     glm::vec2 screenSize() const;
     glm::vec2 size() const { return screenSize() / scaleFactor(); }
+    // The safe area in canvas units, origin at the screen centre (as the
+    // canvas's own rectangle).
+    Rect safeRect() const;
+    // minTouchMillimetres in screen pixels; 0 when it does not apply.
+    float minTouchPixels() const;
 
     // Not nested inside another canvas.
     bool isRoot() const;

@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/SafeArea.h"
 
 namespace engine {
 
@@ -37,12 +38,13 @@ bool rootCanvasLayout(const GameObject& o, RectLayout& out) {
 
 void childLayout(const GameObject& child, const RectLayout& parent, RectLayout& out) {
     glm::vec2 position;
+    const Rect inner = child.parent() ? contentRectOf(*child.parent(), parent) : parent.rect;
     if (auto* rt = child.getComponent<RectTransform>()) {
-        rt->layoutIn(parent.rect, out.rect, position);
+        rt->layoutIn(inner, out.rect, position);
     } else {
         // A plain object passes its parent's rectangle through, where it was on screen.
         position = glm::vec2(child.transform().localPosition());
-        out.rect = parent.rect;
+        out.rect = inner;
         out.rect.x -= position.x;
         out.rect.y -= position.y;
     }
@@ -89,8 +91,10 @@ void RectTransform::layoutIn(const Rect& parentRect, Rect& rect, glm::vec2& pivo
 namespace {
 Rect parentRectOf(const GameObject& o) {
     RectLayout pl;
-    if (GameObject* p = o.parent()) layoutOf(*p, pl);
-    return pl.rect;
+    GameObject* p = o.parent();
+    if (!p) return pl.rect;
+    layoutOf(*p, pl);
+    return contentRectOf(*p, pl);
 }
 }  // namespace
 

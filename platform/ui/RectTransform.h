@@ -1,7 +1,8 @@
 #pragma once
 // The layout rectangle of an interface widget.
 //
-// A rectangle sits in its parent's rectangle: anchorMin/anchorMax are points
+// A rectangle sits in its parent's rectangle (the part of it inside the safe
+// area when the parent has a SafeArea): anchorMin/anchorMax are points
 // of the parent's rectangle (0..1 on each axis); equal anchors give a fixed
 // size, spread anchors stretch with the parent. The rectangle's size is the
 // anchor spread plus sizeDelta. The pivot (0..1 inside the rectangle) is the

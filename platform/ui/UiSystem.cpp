@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include <glm/geometric.hpp>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -68,12 +70,13 @@ bool toLocal(const glm::mat3& m, glm::vec2 screen, glm::vec2& local) {
 
 // Collects hits in drawing order (parents before children, siblings in order).
 // Only active objects are visited, so a component's own flag is all that is left to check.
-void collect(GameObject& o, const RectLayout& layout, bool blocked, glm::vec2 screen, Canvas* canvas,
-             std::vector<UiRaycastHit>& out) {
+void collect(GameObject& o, const RectLayout& layout, bool blocked, bool pressable, float minTouch, glm::vec2 screen,
+             Canvas* canvas, std::vector<UiRaycastHit>& out) {
     bool target = false, ignoreParents = false, letsThrough = false;
     for (auto& c : o.components()) {
         if (!c->enabled() || c->removed()) continue;
         Component* comp = c.get();
+        if (!pressable && minTouch > 0) pressable = dynamic_cast<PointerDownHandler*>(comp) != nullptr;
         if (auto* g = dynamic_cast<Graphic*>(comp)) {
             target = target || g->raycastTarget;
         } else if (auto* grp = dynamic_cast<CanvasGroup*>(comp)) {
@@ -85,19 +88,34 @@ void collect(GameObject& o, const RectLayout& layout, bool blocked, glm::vec2 sc
     if (ignoreParents) blocked = false;
     if (letsThrough) blocked = true;
     glm::vec2 local;
-    if (target && !blocked && toLocal(layout.toScreen, screen, local) && layout.rect.contains(local))
+    if (target && !blocked && toLocal(layout.toScreen, screen, local) &&
+        (pressable ? UiSystem::grownToTouch(layout.rect, layout.toScreen, minTouch) : layout.rect).contains(local))
         out.push_back(UiRaycastHit{&o, canvas});
     for (GameObject* child : o.children()) {
         if (child->removed() || !child->activeSelf()) continue;
         RectLayout cl;
         childLayout(*child, layout, cl);
-        collect(*child, cl, blocked, screen, canvas, out);
+        collect(*child, cl, blocked, pressable, minTouch, screen, canvas, out);
     }
 }
 
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
+
+Rect UiSystem::grownToTouch(const Rect& local, const glm::mat3& toScreen, float minPixels) {
+    if (!(minPixels > 0)) return local;
+    // Screen pixels per local unit along each of the widget's axes.
+    const float sx = glm::length(glm::vec2(toScreen[0])), sy = glm::length(glm::vec2(toScreen[1]));
+    if (!(sx > 1e-6f) || !(sy > 1e-6f)) return local;
+    Rect r = local;
+    const float w = std::max(r.width, minPixels / sx), h = std::max(r.height, minPixels / sy);
+    r.x -= (w - r.width) * 0.5f;
+    r.y -= (h - r.height) * 0.5f;
+    r.width = w;
+    r.height = h;
+    return r;
+}
 
 std::vector<UiRaycastHit> UiSystem::raycastAll(glm::vec2 screen) const {
     std::vector<UiRaycastHit> hits;
@@ -136,7 +154,7 @@ void UiSystem::raycastInto(glm::vec2 screen, std::vector<UiRaycastHit>& hits) co
         layoutOf(e.canvas->gameObject(), root);
         bool blocked = !CanvasGroup::groupsBlockRaycasts(e.canvas->gameObject());
         // groupsBlockRaycasts covers the canvas object itself; collect looks at it again, harmlessly.
-        collect(e.canvas->gameObject(), root, blocked, screen, e.canvas, one);
+        collect(e.canvas->gameObject(), root, blocked, false, e.canvas->minTouchPixels(), screen, e.canvas, one);
         hits.insert(hits.end(), one.rbegin(), one.rend());
     }
 }

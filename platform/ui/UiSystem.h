@@ -14,7 +14,10 @@
 //            touch gets no click.
 //
 // Raycast targets are active, enabled Images and Texts with raycastTarget
-// whose rectangle holds the point and whose CanvasGroups block raycasts.
+// whose rectangle holds the point and whose CanvasGroups block raycasts. A
+// target on or under a pressable widget (a PointerDownHandler: buttons, hold
+// buttons, bars, the stick) is hit across at least its canvas's
+// minTouchPixels(), grown about its centre.
 // Order, topmost first: screen overlay canvases before camera canvases, then
 // higher sortOrder, then later-made canvas; inside a canvas later siblings
 // and children are over earlier ones and their parent.
@@ -23,10 +26,12 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
 
 namespace engine {
 
@@ -47,6 +52,9 @@ public:
     std::vector<UiRaycastHit> raycastAll(glm::vec2 screen) const;
     std::vector<std::string> raycastNames(glm::vec2 screen) const;
     GameObject* raycastTop(glm::vec2 screen) const;
+    // A widget's rectangle (local units, drawn through toScreen) grown about
+    // its centre to span at least minPixels on screen each way.
+    static Rect grownToTouch(const Rect& local, const glm::mat3& toScreen, float minPixels);
 
     // Pointer input by hand (the driver, tests); beforeFrame feeds real input
     // through the same calls. A press of a pointer that is already down

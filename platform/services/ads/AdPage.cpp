@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/StateWriter.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -23,6 +24,16 @@ GameObject& node(Engine& e, const std::string& name, GameObject& parent, glm::ve
     rt.setSizeDelta(size);
     rt.setAnchoredPosition(centre);
     return o;
+}
+
+// Measured from a corner of the screen instead of its centre.
+template <class W>
+W& pinned(W& w, glm::vec2 corner) {
+    auto& rt = *w.gameObject().template getComponent<RectTransform>();
+    const glm::vec2 at = rt.anchoredPosition();
+    rt.setAnchors(corner, corner);
+    rt.setAnchoredPosition(at);
+    return w;
 }
 
 Image& box(Engine& e, const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, glm::vec4 color) {
@@ -49,7 +60,7 @@ constexpr glm::vec4 kGrey{0.72f, 0.76f, 0.82f, 1.f};
 AdPage& AdPage::create(Engine& e, AdPageKind kind, const AdCreative& c, const std::string& networkLabel) {
     Engine::BuildScope scope(e);
     GameObject& root = e.createObject("AdPage");
-    auto& canvas = root.addComponent<Canvas>();
+    auto& canvas = addScreenCanvas(root);
     canvas.sortOrder = 30000;  // over every page of the game
     root.addComponent<RectTransform>();
     e.keepOnLoad(root);
@@ -59,38 +70,41 @@ AdPage& AdPage::create(Engine& e, AdPageKind kind, const AdCreative& c, const st
 
     // Takes every press, so nothing under the ad reacts.
     box(e, "AdBackdrop", root, {0, 0}, {4000, 4000}, {0.03f, 0.04f, 0.07f, 1.f});
-    const glm::vec2 posterAt{-170, 10}, posterSize{860, 484};
+    // Poster and column fit a notched 16:9 phone's safe area (1104 canvas units across).
+    const glm::vec2 posterAt{-195, 0}, posterSize{700, 394};
     box(e, "AdPosterFrame", root, posterAt, posterSize + glm::vec2(8, 8), c.accent);
     auto& poster = box(e, "AdPoster", root, posterAt, posterSize, c.picture.empty() ? glm::vec4(0.1f, 0.2f, 0.35f, 1.f) : kWhite);
     poster.sprite = c.picture;
     poster.raycastTarget = false;
     page.poster_ = &poster;
 
-    label(e, "AdTitle", root, {455, 150}, {340, 130}, c.title, 40).bold = true;
-    label(e, "AdTagline", root, {455, 50}, {340, 90}, c.tagline, 22).color = kGrey;
-    label(e, "AdRating", root, {455, -20}, {340, 40}, "\u2605\u2605\u2605\u2605\u2605  4.8", 24).color = {1.f, 0.8f, 0.2f, 1.f};
-    auto& install = box(e, "Btn_AdInstall", root, {455, -120}, {300, 84}, c.accent);
+    const float column = 380;
+    label(e, "AdTitle", root, {column, 150}, {300, 130}, c.title, 40).bold = true;
+    label(e, "AdTagline", root, {column, 50}, {300, 90}, c.tagline, 22).color = kGrey;
+    label(e, "AdRating", root, {column, -20}, {300, 40}, "\u2605\u2605\u2605\u2605\u2605  4.8", 24).color = {1.f, 0.8f, 0.2f, 1.f};
+    auto& install = box(e, "Btn_AdInstall", root, {column, -120}, {300, 84}, c.accent);
     install.gameObject().addComponent<Button>().addListener([&page] { page.Install(); });
     label(e, "Btn_AdInstall_Text", install.gameObject(), {0, 0}, {300, 84}, "INSTALL", 32).bold = true;
-    label(e, "AdFreeLine", root, {455, -190}, {340, 30}, "Free \u00b7 In-app purchases", 18).color = kGrey;
+    label(e, "AdFreeLine", root, {column, -190}, {300, 30}, "Free \u00b7 In-app purchases", 18).color = kGrey;
 
-    box(e, "AdBadge", root, {-610, 332}, {44, 28}, {1.f, 0.78f, 0.1f, 1.f}).raycastTarget = false;
-    label(e, "AdBadge_Text", root, {-610, 332}, {44, 28}, "Ad", 18).color = {0.1f, 0.1f, 0.1f, 1.f};
-    label(e, "AdSponsor", root, {-430, 332}, {300, 30}, "Sponsored \u00b7 " + networkLabel, 18, TextAnchor::MiddleLeft)
+    pinned(box(e, "AdBadge", root, {30, -28}, {44, 28}, {1.f, 0.78f, 0.1f, 1.f}), {0, 1}).raycastTarget = false;
+    pinned(label(e, "AdBadge_Text", root, {30, -28}, {44, 28}, "Ad", 18), {0, 1}).color = {0.1f, 0.1f, 0.1f, 1.f};
+    pinned(label(e, "AdSponsor", root, {210, -28}, {300, 30}, "Sponsored \u00b7 " + networkLabel, 18, TextAnchor::MiddleLeft), {0, 1})
         .color = kGrey;
 
-    auto& close = box(e, "Btn_AdClose", root, {596, 316}, {64, 64}, {0.f, 0.f, 0.f, 0.7f});
+    // A finger's width from the corner, so its touch area stays on the screen.
+    auto& close = pinned(box(e, "Btn_AdClose", root, {-60, -60}, {64, 64}, {0.f, 0.f, 0.f, 0.7f}), {1, 1});
     close.gameObject().addComponent<Button>().addListener([&page] { page.Close(); });
     label(e, "Btn_AdClose_Text", close.gameObject(), {0, 0}, {64, 64}, "\u2715", 34);
     page.closeButton_ = &close.gameObject();
-    auto& timer = label(e, "AdCloseTimer", root, {596, 316}, {64, 64}, "", 26);
+    auto& timer = pinned(label(e, "AdCloseTimer", root, {-60, -60}, {64, 64}, "", 26), {1, 1});
     page.closeTimer_ = &timer.gameObject();
 
     if (kind == AdPageKind::RewardedVideo) {
-        page.countdown_ = &label(e, "AdCountdown", root, {-170, 284}, {860, 40}, "", 24);
-        box(e, "AdProgressTrack", root, {-170, posterAt.y - posterSize.y / 2 + 8}, {posterSize.x, 8}, {0, 0, 0, 0.6f})
+        page.countdown_ = &label(e, "AdCountdown", root, {posterAt.x, 240}, {posterSize.x, 40}, "", 24);
+        box(e, "AdProgressTrack", root, {posterAt.x, posterAt.y - posterSize.y / 2 + 8}, {posterSize.x, 8}, {0, 0, 0, 0.6f})
             .raycastTarget = false;
-        auto& bar = box(e, "AdProgress", root, {-170, posterAt.y - posterSize.y / 2 + 8}, {posterSize.x, 8},
+        auto& bar = box(e, "AdProgress", root, {posterAt.x, posterAt.y - posterSize.y / 2 + 8}, {posterSize.x, 8},
                         {1.f, 0.8f, 0.2f, 1.f});
         bar.type = ImageType::Filled;
         bar.fillMethod = FillMethod::Horizontal;

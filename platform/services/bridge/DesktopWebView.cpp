@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/services/bridge/NativeBridge.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -130,7 +131,7 @@ void DesktopWebView::onCreate() {
 void DesktopWebView::build() {
     Engine& e = engine();
     GameObject& canvasObject = e.createObject("WebViewCanvas", &gameObject());
-    canvasObject.addComponent<Canvas>().sortOrder = 900;  // over the game's pages
+    addScreenCanvas(canvasObject).sortOrder = 900;  // over the game's pages
     canvas_ = &canvasObject;
 
     GameObject& toast = box(e, "WebView_Toast", canvasObject, {0, -260}, {980, 76}, {0.02f, 0.05f, 0.1f, 0.88f})

@@ -638,3 +638,44 @@ TEST(Renderer, ALineThatFitsIsAsWideAsItselfNotAsItsWrapWidth) {
     EXPECT_LE(wrapped.width, 200);
     EXPECT_GT(wrapped.height, one.height);
 }
+
+// A label wider than the text atlas (a title on a tablet) is still drawn, at its size.
+TEST(Renderer, ALabelWiderThanTheAtlasIsDrawnAtItsSize) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    const std::string line(30, 'I');  // about 1600 pixels at 160
+    {
+        Engine::BuildScope scope(d.e);
+        auto& canvas = d.e.createObject("Canvas");
+        canvas.addComponent<Canvas>().scaleMode = ScaleMode::ConstantPixelSize;
+        auto& panel = widget(d.e, "Panel", canvas, {0.5f, 0.5f}, {4000, 4000}, {0, 0});
+        panel.addComponent<Image>().color = {0, 0, 0, 1};
+        // From 10 pixels in, running off the right edge.
+        auto& label = widget(d.e, "Label", canvas, {0, 0.5f}, {3000, 300}, {1510, 0});
+        auto& text = label.addComponent<Text>();
+        text.text = line;
+        text.fontSize = 160;
+        text.alignment = TextAnchor::MiddleLeft;
+    }
+    d.e.runFrame(1.f / 30);
+    Renderer::Capture c = d.shot();
+    TextRaster raster;
+    ASSERT_TRUE(raster.ready());
+    TextRaster::Block block;
+    ASSERT_TRUE(raster.render(line, 160, false, "", 3000, TextRaster::Left, block));
+    ASSERT_GT(block.width, 1024) << "the case needs a line wider than the atlas";
+    // Where strokes start along a row: in the block, and across the middle of the picture.
+    auto starts = [](auto lit, int n) {
+        std::vector<int> at;
+        for (int x = 1; x < n; ++x)
+            if (lit(x) && !lit(x - 1)) at.push_back(x);
+        return at;
+    };
+    const auto inBlock = starts([&](int x) { return block.rgba[(static_cast<std::size_t>(block.height / 2) * block.width + x) * 4 + 3] > 128; },
+                                block.width);
+    const auto onScreen = starts([&](int x) { return c.at(x, c.height / 2).g > 128; }, c.width);
+    ASSERT_GE(inBlock.size(), 3u);
+    ASSERT_GE(onScreen.size(), 3u) << "nothing drawn";
+    EXPECT_NEAR(onScreen[2] - onScreen[1], inBlock[2] - inBlock[1], 2) << "strokes as far apart as at full size";
+    EXPECT_GT(onScreen.back(), c.width - 80) << "the line runs on to the right edge";
+}
