@@ -102,7 +102,7 @@ void buildEngagementPopUps(MenuKit& k, GameObject& canvas) {
     rate.ThankYouBtn = &iconButton(k, "Btn_ThankYou", panel, ui::kCentre, {0, -140}, {340, 88}, "ui_star", "THANK YOU", ui::kBlue, [r] {
         if (RatePage* p = r.get()) p->ThankYouClick();
     }, 34);
-    k.closeButton("Btn_RateClose", panel, ui::kCentre, {300, 200}, 60, [r] {
+    k.closeButton("Btn_RateClose", panel, ui::kCentre, {315, 205}, 60, [r] {  // a fingertip clear of the title
         if (RatePage* p = r.get()) p->Close();
     });
     rate.PopUp = &panel;
@@ -125,11 +125,12 @@ void buildEngagementPopUps(MenuKit& k, GameObject& canvas) {
 }
 
 void addMenuEngagement(MenuKit& k, GameObject& mainPage, GameObject& settingsPage) {
-    // Rate (until rated) and share, in the top-left corner.
-    GameObject& rateBtn = iconButton(k, "Btn_Rate", mainPage, ui::kTopLeft, {140, -60}, {220, 72}, "ui_star", "Rate Us", ui::kNavySolid,
+    // Rate (until rated) and share, in the top-left corner: a finger's width
+    // apart, and clear of the title on a notched phone.
+    GameObject& rateBtn = iconButton(k, "Btn_Rate", mainPage, ui::kTopLeft, {105, -60}, {180, 72}, "ui_star", "Rate Us", ui::kNavySolid,
                                      [] {}, 28, true);
     rateBtn.addComponent<RateBtnHandler>();
-    iconButton(k, "Btn_Share", mainPage, ui::kTopLeft, {140, -150}, {220, 72}, "ui_share", "Share", ui::kNavySolid, [] {
+    iconButton(k, "Btn_Share", mainPage, ui::kTopLeft, {105, -170}, {180, 72}, "ui_share", "Share", ui::kNavySolid, [] {
         if (FrameworkPage* p = FrameworkPages::Share) p->Open();
     }, 28, true);
 

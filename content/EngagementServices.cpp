@@ -124,22 +124,23 @@ engine::GameObject& screenPanel(MenuKit& k, engine::GameObject& canvas, const st
 void buildAchievementsScreen(MenuKit& k, engine::GameObject& canvas, GameServicesScreens& screens,
                              const std::function<void()>& close) {
     engine::GameObject* panel = nullptr;
-    const glm::vec2 size{1200, 650};
+    // Narrow enough for a notched 16:9 phone's safe area (1104 canvas units across).
+    const glm::vec2 size{1080, 650};
     engine::GameObject& page = screenPanel(k, canvas, "AchievementsScreen", size, "ACHIEVEMENTS", "Btn_AchBack", close, panel);
     screens.Text_AchCount = &k.label("Text_AchCount", *panel, {size.x / 2 - 150, size.y / 2 - 58}, {260, 40}, "", 26, ui::kGold, true);
     for (int i = 0; i < 10; ++i) {
-        const glm::vec2 at{i % 2 == 0 ? -295.f : 295.f, 170.f - static_cast<float>(i / 2) * 104.f};
+        const glm::vec2 at{i % 2 == 0 ? -268.f : 268.f, 170.f - static_cast<float>(i / 2) * 104.f};
         const std::string n = "Ach_" + std::to_string(i + 1);
         GameServicesScreens::AchievementRow row;
-        engine::Image& face = k.panel(n, *panel, ui::kCentre, at, {570, 94}, ui::kNavy);
+        engine::Image& face = k.panel(n, *panel, ui::kCentre, at, {520, 94}, ui::kNavy);
         face.raycastTarget = false;
         row.face = &face;
-        auto& icon = k.panel(n + "_Icon", face.gameObject(), ui::kCentre, {-238, 0}, {70, 70}, ui::kWhite);
+        auto& icon = k.panel(n + "_Icon", face.gameObject(), ui::kCentre, {-213, 0}, {70, 70}, ui::kWhite);
         icon.raycastTarget = false;
         icon.preserveAspect = true;
         row.icon = &icon;
         auto line = [&](const char* part, float y, int font, bool bold) {
-            engine::Text& t = k.label(n + part, face.gameObject(), {40, y}, {470, font + 8.f}, "", font, ui::kWhite, bold);
+            engine::Text& t = k.label(n + part, face.gameObject(), {40, y}, {420, font + 8.f}, "", font, ui::kWhite, bold);
             t.alignment = engine::TextAnchor::MiddleLeft;
             return &t;
         };
@@ -175,10 +176,10 @@ void buildLeaderboardScreen(MenuKit& k, engine::GameObject& canvas, GameServices
     screens.Text_PlayerName = left(k.label("Text_PlayerName", cardFace, {-95, 0}, {330, 44}, "", 34, ui::kWhite, true));
     screens.Text_BestWhen = left(k.label("Text_BestWhen", cardFace, {45, -38}, {610, 28}, "", 19, ui::kMuted));
     k.label("LB_BestCaption", cardFace, {280, 34}, {260, 30}, "BEST SCORE", 22, ui::kGold, true);
-    auto& coin = k.panel("LB_Coin", cardFace, ui::kCentre, {180, -2}, {44, 44}, ui::kWhite);
+    auto& coin = k.panel("LB_Coin", cardFace, ui::kCentre, {180, -10}, {44, 44}, ui::kWhite);
     coin.sprite = "ui_coin";
     coin.raycastTarget = false;
-    screens.Text_BestScore = &k.label("Text_BestScore", cardFace, {300, -2}, {200, 54}, "", 44, ui::kGold, true);
+    screens.Text_BestScore = &k.label("Text_BestScore", cardFace, {300, -10}, {200, 54}, "", 44, ui::kGold, true);
 
     k.label("LB_Recent", *panel, {-300, 20}, {300, 34}, "Latest scores", 26, ui::kMuted, true).alignment =
         engine::TextAnchor::MiddleLeft;

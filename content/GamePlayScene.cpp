@@ -191,6 +191,7 @@ void buildMinimapDisc(engine::Engine& e, GameObject& canvas, engine::Minimap& ki
     const float radius = 78;
     GameObject& disc = place("Minimap_Disc", canvas, {545 - 640, 185 - 360}, 2 * radius + 8, "ui_disc", {0.9f, 0.95f, 1.f, 0.55f}).gameObject();
     disc.getComponent<engine::RectTransform>()->setAnchors(ui::kTopRight, ui::kTopRight);
+    disc.setSiblingIndex(1);  // with the HUD, under the pages (the stick is first)
     place("Minimap_Sea", disc, {0, 0}, 2 * radius, "ui_disc", {0.03f, 0.16f, 0.3f, 0.8f});
     auto& map = disc.addComponent<MinimapDisc>();
     map.kit = &kit;
@@ -258,7 +259,8 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
         grandLine.rows.emplace_back(&row);
         row.setActive(false);
     }
-    GameObject& slide = b.named("Btn_TargetsOpen", targets, {145, 0}, {50, 90}, "");
+    // Its touch area a fingertip wide, clear of the rows.
+    GameObject& slide = b.named("Btn_TargetsOpen", targets, {170, 0}, {50, 90}, "");
     ui.Text_TargetPlacementInfo = &b.label("Text_TargetPlacementInfo", slide, {0, 0}, {50, 90}, "<", 36);
     ui.Text_TargetPlacementInfo->color.a = 0;  // drawn as an arrow icon instead
     for (const char* glyph : {"<", ">"}) {
@@ -298,17 +300,19 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     b.named("Btn_HelpU", helpU, {0, -250}, {220, 80}, "OK");
     ui.mg_UnderWaterHelp = &helpU;
 
-    // Revive offer: shown by its height.
-    GameObject& revive = b.image("RevivePanel", canvasObj, {0, 0}, {600, 300}, panel).gameObject();
+    // Revive offer: shown by its height. A shade over the HUD takes the
+    // touches meanwhile, the card on it holds the offer.
+    GameObject& revive = b.image("RevivePanel", canvasObj, {0, 0}, {4000, 4000}, {0, 0, 0, 0.35f}).gameObject();
     revive.transform().setLocalScale({1.f, 0.f, 1.f});
-    b.label("Text_Revive", revive, {0, 90}, {560, 60}, "Revive?", 40);
-    b.image("ReviveBar", revive, {0, 10}, {500, 30}, {0.2f, 0.2f, 0.2f, 1.f}).raycastTarget = false;
-    auto& reviveFill = b.image("im_ReviveFill", revive, {0, 10}, {500, 30}, {1.f, 0.8f, 0.1f, 1.f});
+    GameObject& card = b.image("ReviveCard", revive, {0, 0}, {600, 300}, panel).gameObject();
+    b.label("Text_Revive", card, {0, 90}, {560, 60}, "Revive?", 40);
+    b.image("ReviveBar", card, {0, 10}, {500, 30}, {0.2f, 0.2f, 0.2f, 1.f}).raycastTarget = false;
+    auto& reviveFill = b.image("im_ReviveFill", card, {0, 10}, {500, 30}, {1.f, 0.8f, 0.1f, 1.f});
     reviveFill.type = engine::ImageType::Filled;
     reviveFill.fillMethod = engine::FillMethod::Horizontal;
     reviveFill.raycastTarget = false;
     reviveFill.setFillAmount(0);
-    b.named("ResumeGame", revive, {0, -90}, {300, 80}, "Watch video");
+    b.named("ResumeGame", card, {0, -90}, {300, 80}, "Watch video");
     ui.mg_ReviveObj = &revive;
     ui.im_ReviveFill = &reviveFill;
 

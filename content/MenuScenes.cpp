@@ -191,7 +191,8 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
 
     // 0: the main page.
     GameObject& main = k.page("Page_Main", canvas);
-    engine::Text& logo = k.label("Title", main, {0, -120}, {1100, 140}, "APEX TIDE", 112, ui::kWhite, true, ui::kTop);
+    // Sized to clear the corner buttons on a notched phone.
+    engine::Text& logo = k.label("Title", main, {0, -120}, {1100, 140}, "APEX TIDE", 96, ui::kWhite, true, ui::kTop);
     auto& grad = logo.gameObject().addComponent<Gradient>();
     grad.StartColor = {255, 236, 150, 255};
     grad.EndColor = {255, 122, 26, 255};
@@ -218,7 +219,8 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
 
     // 1: settings.
     GameObject& settings = k.page("Page_Settings", canvas);
-    auto& box = k.panel("Panel", settings, ui::kCentre, {0, -10}, {620, 470});
+    // Clear of the links along the bottom edge.
+    auto& box = k.panel("Panel", settings, ui::kCentre, {0, 0}, {620, 450});
     box.raycastTarget = false;
     k.tween(box.gameObject(), e_EffectType::Scale, 0.35f);
     title(k, settings, "SETTINGS", {0, -70}, 60);
@@ -243,7 +245,7 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
 
     // 3: the mode choice.
     GameObject& modes = k.page("Page_Mode", canvas);
-    title(k, modes, "CHOOSE YOUR HUNT", {0, -70}, 60);
+    title(k, modes, "CHOOSE YOUR HUNT", {0, -70}, 48);
     struct Mode {
         const char* button;
         const char* caption;

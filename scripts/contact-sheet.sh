@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-docs/screenshots}
 jobs=${JOBS:-3}
+ext=${EXT:-jpg}  # or png
 game=./build/apextide
 sheet=./build/apex_sheet
 [ -x "$game" ] && [ -x "$sheet" ] || { echo "build first: scripts/build.sh release" >&2; exit 1; }
@@ -27,11 +28,11 @@ awk -v dir="$work" '
 
 shoot() {  # page width height insets
   local page=$1 w=$2 h=$3 insets=$4
-  local script=$work/$page.txt shot=$work/$page-${w}x$h.png first
-  first=$(awk '/^scene /{print substr($0, 7); exit}' "$script")
+  local script=$work/$page.txt shot=$work/$page-${w}x$h.png
   { cat "$script"; echo "screenshot $shot"; } > "$work/$page-${w}x$h.run"
+  # A quiet first scene, so the page's own lines open everything as on a fresh launch.
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --headless --data-dir "$work/data-$page-$w" \
-    --scene "${first:-StartScene}" --width "$w" --height "$h" --safe-area "$insets" \
+    --scene PushController --width "$w" --height "$h" --safe-area "$insets" \
     --script "$work/$page-${w}x$h.run" > "$work/$page-${w}x$h.log" 2>&1 ||
     echo "page $(cat "$work/$page.name") at ${w}x$h: the run failed (see its log)" >&2
 }
@@ -49,5 +50,5 @@ for size in "2400 1080 132,0,132,63" "1920 1080 132,0,132,63" "2732 2048 0,0,0,0
   done
   label="${w} x ${h}"
   [ "$insets" != "0,0,0,0" ] && label="$label, notch $insets"
-  "$sheet" "$out/contact-sheet-${w}x$h.jpg" "Apex Tide: every page at $label" 400 5 --insets "$insets" "${args[@]}"
+  "$sheet" "$out/contact-sheet-${w}x$h.$ext" "Apex Tide: every page at $label" 400 5 --insets "$insets" "${args[@]}"
 done

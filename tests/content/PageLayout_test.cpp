@@ -14,6 +14,7 @@
 
 #include "app/Options.h"
 #include "game/core/HoldButton.h"
+#include "game/menus/MenuHandler.h"
 #include "game/ui/ScrollContent.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -85,6 +86,7 @@ struct Widget {
     Rect rect;             // on screen; for a pressable widget, where it takes touches
     bool pressable, button, text, scrolled;
     bool blocker = false;  // takes every touch on the screen: what is drawn before it is covered
+    bool group = false;    // a panel holding text or buttons (a badge, a card)
 };
 
 bool has(const GameObject& o, auto test) {
@@ -156,6 +158,8 @@ void collect(GameObject& o, const engine::RectLayout& layout, float alpha, bool 
         else if (shownText) r = textExtent(*text, local, layout.toScreen);
         out.push_back({&o, r, pressable, button, shownText, scrolled});
     }
+    const bool drawnPanel = !empty && shownImage && !pressable && !shownText && !covers(screen, display);
+    const std::size_t mine = drawnPanel ? out.size() - 1 : 0;  // pushed just above
     // The cards of a scrolling strip pass under its edges by design.
     const auto* scroll = o.getComponent<apex::ScrollContent>();
     for (GameObject* child : o.children()) {
@@ -165,6 +169,9 @@ void collect(GameObject& o, const engine::RectLayout& layout, float alpha, bool 
         collect(*child, cl, alpha, scrolled || (scroll && scroll->content.get() == child->getComponent<engine::RectTransform>()),
                 minTouch, display, out);
     }
+    if (drawnPanel)
+        for (std::size_t i = mine + 1; i < out.size(); ++i)
+            if (out[i].pressable || out[i].text) out[mine].group = true;
 }
 
 // In drawing order, from the last widget that covers the whole screen and
@@ -225,7 +232,7 @@ std::string layoutFaults(engine::Engine& e, float dpi) {
     for (std::size_t i = 0; i < widgets.size(); ++i)
         for (std::size_t j = i + 1; j < widgets.size(); ++j) {
             const Widget &a = widgets[i], &b = widgets[j];
-            if (!(a.pressable || a.text) || !(b.pressable || b.text)) continue;
+            if (!(a.pressable || a.text || a.group) || !(b.pressable || b.text || b.group)) continue;
             if (isAncestor(a.object, b.object) || isAncestor(b.object, a.object)) continue;
             if (overlap(a.rect, b.rect))
                 faults += a.object->name() + " " + shownRect(a.rect) + " overlaps " + b.object->name() + " " + shownRect(b.rect) + "\n";
@@ -240,6 +247,7 @@ TEST_P(PageLayout, FitsEveryScreenWithNothingCutOffOrOverlapping) {
     for (const ScreenCase& size : kScreens)
         for (const InsetCase& notch : kInsets) {
             if (size.dpi == 0 && std::string(notch.name) != "no notch") continue;  // a desktop has no notch
+            apex::MenuHandler::menuAdshowd = false;  // each run is a fresh launch
             testing_support::GameHarness game;
             engine::Screen& s = game.engine().screen();
             s.width = size.width;
