@@ -237,8 +237,9 @@ void buildSignInScreen(MenuKit& k, engine::GameObject& canvas, GameServicesScree
 
 // The services' pop-up: a welcome at sign-in, each achievement as it unlocks.
 void buildServicesToast(MenuKit& k, engine::GameObject& canvas, GameServicesScreens& screens) {
-    screens.ToastHome = {0, 314, 0};
-    engine::Image& rim = k.panel("ServicesToast", canvas, ui::kCentre, {0, 314}, {520, 76}, ui::kGold);
+    // Below the top edge even when a gesture bar lifts the safe area's middle.
+    screens.ToastHome = {0, 296, 0};
+    engine::Image& rim = k.panel("ServicesToast", canvas, ui::kCentre, {0, 296}, {520, 76}, ui::kGold);
     rim.raycastTarget = false;
     engine::Image& face = k.panel("ServicesToast_Face", rim.gameObject(), ui::kCentre, {0, 0}, {512, 68}, ui::kNavySolid);
     face.raycastTarget = false;
@@ -249,8 +250,8 @@ void buildServicesToast(MenuKit& k, engine::GameObject& canvas, GameServicesScre
         t.alignment = engine::TextAnchor::MiddleLeft;
         return &t;
     };
-    screens.Text_ToastTitle = left(k.label("Text_ToastTitle", face.gameObject(), {30, 14}, {410, 24}, "", 19, ui::kGold, true));
-    screens.Text_ToastLine = left(k.label("Text_ToastLine", face.gameObject(), {30, -12}, {410, 34}, "", 28, ui::kWhite, true));
+    screens.Text_ToastTitle = left(k.label("Text_ToastTitle", face.gameObject(), {30, 16}, {410, 24}, "", 19, ui::kGold, true));
+    screens.Text_ToastLine = left(k.label("Text_ToastLine", face.gameObject(), {30, -14}, {410, 34}, "", 28, ui::kWhite, true));
     screens.Toast = &rim.gameObject();
     screens.ToastIcon = &icon;
     screens.PlayerIconColor = ui::kGold;
