@@ -82,7 +82,7 @@ std::string Mutator::mutate(std::string s) {
             }
             case 5: s.insert(at, chance(50) ? std::string("\0", 1) : std::string("\xef\xbb\xbf")); break;
             case 6: s.insert(at, chance(50) ? "  " : "\t#"); break;
-            case 7: s += " " + oddNumber(); break;
+            case 7: s.append(" ").append(oddNumber()); break;
             case 8: s.insert(at, bytes(6)); break;
         }
     }

@@ -20,7 +20,10 @@ AIMultiPlayerSetup* AIMultiPlayerSetup::_instance = nullptr;
 
 namespace {
 std::string vecText(const glm::vec3& v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a "literal" + string chain.
+    std::string s = "(";
+    s.append(std::to_string(v.x)).append(", ").append(std::to_string(v.y)).append(", ");
+    return s.append(std::to_string(v.z)).append(")");
 }
 }  // namespace
 
@@ -127,7 +130,7 @@ void AIMultiPlayerSetup::Check_LCMultiplayer() {
                       std::to_string(_iTotalTargets) + "), paid " + std::to_string(mi_MatchReward));
     if (engine::Text* t = Text_ResultTitle.get()) t->text = title;
     if (engine::Text* t = Text_ResultLines.get()) t->text = lines;
-    if (engine::Text* t = Text_ResultReward.get()) t->text = "+" + std::to_string(mi_MatchReward);
+    if (engine::Text* t = Text_ResultReward.get()) t->text = std::string("+").append(std::to_string(mi_MatchReward));
     if (engine::GameObject* page = mg_ResultPage.get()) page->setActive(true);
 }
 
