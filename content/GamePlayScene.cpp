@@ -376,12 +376,9 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
         shown.gameObject().addComponent<CountUpLabel>().source = total;
         total->color.a = 0;  // its text stays as paid; the count-up shows it
     }
+    // The menus' coin on a solid badge: the dimmed pause button under it does not show through.
     for (GameObject* page : {&lc, &lf})
-        if (GameObject* coin = kit.coinBadge(*page, {1, 1}, {-140, -50}).findDescendant("CoinIcon"))
-            if (auto* img = coin->getComponent<engine::Image>()) {
-                img->sprite = "icon_coin";
-                img->color = {1.f, 0.82f, 0.2f, 1.f};
-            }
+        if (auto* badge = kit.coinBadge(*page, {1, 1}, {-140, -50}).getComponent<engine::Image>()) badge->color = ui::kNavySolid;
     addLCMoreGames(kit, lc);
     kit.animatePage(lc);
     kit.animatePage(lf);

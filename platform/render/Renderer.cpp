@@ -150,6 +150,10 @@ void Renderer::kickView(float strength) {
     kickStrength_ = std::clamp(strength, 0.f, 2.f);
 }
 
+std::string Renderer::notice() const {
+    return impl_ && engine_.time().unscaledTime() < impl_->overlayUntil ? impl_->overlay : std::string();
+}
+
 bool Renderer::softwareRasterizer() const { return impl_ && impl_->software; }
 
 void Renderer::handleKeys() {
@@ -164,7 +168,7 @@ void Renderer::handleKeys() {
         std::snprintf(line, sizeof line, "Quality: %s (MSAA %s, %d%% resolution)", levelName(qualityLevel_),
                       quality_.msaa > 0 ? "on" : "off", static_cast<int>(std::lround(quality_.resolutionScale * 100)));
         impl_->overlay = line;
-        impl_->overlayUntil = impl_->fpsClock + 2.0;
+        impl_->overlayUntil = engine_.time().unscaledTime() + 2.0;
         log::notice(line);
     }
 }
@@ -525,7 +529,9 @@ void Renderer::render() {
             std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d calls", I.fpsShown, I.msShown, I.lastDrawCalls);
             I.fpsLine = line;
         }
-        I.now = wall;
+        // The notice goes by the game's unscaled clock: real time in a window,
+        // the same frames every time in a headless run.
+        I.now = engine_.time().unscaledTime();
     }
     I.checkPictures();
     I.collectSceneParts();

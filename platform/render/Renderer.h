@@ -52,6 +52,8 @@ public:
     // The level chosen, kept in the store as "GraphicsQuality"; a missing
     // key means high on a real GPU and medium on a software rasteriser.
     int qualityLevel() const { return qualityLevel_; }
+    // The short notice on show (the quality just chosen), or "".
+    std::string notice() const;
     void setQualityLevel(int level, bool save = true);
     const Quality& quality() const { return quality_; }
     void setQuality(const Quality& q) { quality_ = q; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/os/LinkOpener.h"
 #include "platform/services/bridge/NativeBridge.h"
@@ -128,6 +129,17 @@ void DesktopWebView::onCreate() {
     build();
 }
 
+void DesktopWebView::onFrame() {
+    // The phone's activity takes Back while it shows: it closes the view and
+    // never reaches the game's page underneath.
+    // The Back that opened it, this frame, is not also the one that closes it.
+    if (shown_ != View::None && engine().time().frameCount() != shownFrame_ &&
+        engine().input().heldKeyDown(this, Key::Back))
+        stay();
+}
+
+void DesktopWebView::onRemoved() { engine().input().releaseKeys(this); }
+
 void DesktopWebView::build() {
     Engine& e = engine();
     GameObject& canvasObject = e.createObject("WebViewCanvas", &gameObject());
@@ -182,7 +194,11 @@ void DesktopWebView::showView(View v, const std::string& location) {
     if (quitBtn_) quitBtn_->setActive(exit);
     if (stayBtn_) stayBtn_->setActive(exit);
     if (closeBtn_) closeBtn_->setActive(!exit);
-    if (openBtn_) openBtn_->setActive(!exit && !location.empty());
+    const bool canOpen = !exit && !location.empty();
+    if (openBtn_) openBtn_->setActive(canOpen);
+    // Alone, Close sits in the middle.
+    if (closeBtn_)
+        if (auto* rt = closeBtn_->getComponent<RectTransform>()) rt->setAnchoredPosition({canOpen ? 230.f : 0.f, -240});
     // Five a row, the rows centred in the card.
     const std::size_t rows = (games_.size() + 4) / 5;
     for (std::size_t i = 0; i < gameButtons_.size(); ++i) {
@@ -197,12 +213,17 @@ void DesktopWebView::showView(View v, const std::string& location) {
         const float y = (static_cast<float>(rows) - 1) * 85.f - static_cast<float>(i / 5) * 170.f;
         b->getComponent<RectTransform>()->setAnchoredPosition({x, y});
     }
-    if (subtitleLabel_)
-        subtitleLabel_->text = games_.empty() ? "" : exit ? "Before you go, try one of our other games" : "Tap a game to get it";
+    if (subtitleLabel_) {
+        if (!games_.empty()) subtitleLabel_->text = exit ? "Before you go, try one of our other games" : "Tap a game to get it";
+        else subtitleLabel_->text = exit || canOpen ? "" : "No games to show right now";
+    }
+    engine().input().holdKeys(this);  // the page under it hears no keys
+    shownFrame_ = engine().time().frameCount();
 }
 
 void DesktopWebView::hide() {
     shown_ = View::None;
+    engine().input().releaseKeys(this);
     if (viewPanel_) viewPanel_->setActive(false);
 }
 

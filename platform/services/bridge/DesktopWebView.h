@@ -45,6 +45,8 @@ public:
     void stay();
 
     void onCreate() override;
+    void onFrame() override;
+    void onRemoved() override;
 
 private:
     struct Game {
@@ -62,6 +64,7 @@ private:
     std::string exitLink_, moreGamesLink_, shownLink_, shareLink_;
     std::vector<Game> games_;
     View shown_ = View::None;
+    long long shownFrame_ = -1;
     std::string toastText_;
     ObjectRef canvas_, toastPanel_, viewPanel_, quitBtn_, stayBtn_, closeBtn_, openBtn_;
     std::vector<ObjectRef> gameButtons_;

@@ -1,6 +1,7 @@
 #include "game/core/FadeInOut.h"
 #include "game/core/Text_Effect.h"
 #include "platform/core/StateWriter.h"
+#include "platform/ui/Image.h"
 #include <nlohmann/json.hpp>
 #include "tests/game/core/CoreFixture.h"
 
@@ -210,5 +211,24 @@ TEST_F(CoreHud, KeyPScoresFiftyInAnyStateWithDebugKeysOnly) {
         e().input().tapKey(engine::Key::P);
         frames(2);
         EXPECT_EQ(gm().mi_DamageScore, debug ? 100 : 0);
+    }
+}
+
+// The minimap is part of the HUD: the help, pause and result pages cover it.
+// The result pages show the coin balance with the menus' coin.
+TEST_F(CoreHud, PagesCoverTheMinimapAndTheResultPagesShowTheCoin) {
+    play(1);
+    engine::GameObject* canvas = &ui().gameObject();
+    engine::GameObject* disc = canvas->child("Minimap_Disc");
+    ASSERT_TRUE(disc);
+    for (const char* page : {"SurfaceHelp", "UnderWaterHelp", "PausePage", "LC_Page", "LF_Page"}) {
+        engine::GameObject* p = canvas->child(page);
+        ASSERT_TRUE(p) << page;
+        EXPECT_LT(disc->siblingIndex(), p->siblingIndex()) << "the minimap is drawn over " << page;
+    }
+    for (engine::GameObject* page : {ui().Obj_LC.get(), ui().Obj_LF.get()}) {
+        engine::GameObject* badge = page->child("CoinBadge");
+        ASSERT_TRUE(badge) << page->name();
+        EXPECT_EQ(badge->findDescendant("CoinIcon")->getComponent<engine::Image>()->sprite, "ui_coin");
     }
 }

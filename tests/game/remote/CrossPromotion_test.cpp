@@ -17,6 +17,7 @@
 #include "platform/os/LinkOpener.h"
 #include "platform/services/bridge/DesktopWebView.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/LocalWebHost.h"
@@ -126,6 +127,25 @@ TEST_F(CrossPromotion, BackOfflineTogglesThePopUpWhichTheConnectionDoesNotTakeOv
     back();
     run("click Btn_ExitYes\nframes 1");
     EXPECT_TRUE(game.engine().quitRequested());
+}
+
+// Back closes the more-games view on top and nothing under it: with no
+// configuration (offline) the view says it has nothing to show.
+TEST_F(CrossPromotion, BackClosesTheMoreGamesViewAndReachesNoPageUnderIt) {
+    XMLReader::ConfigHost = testing_support::kDeadHost;
+    game.store().setString("IsGotWelcomeGift", "true");
+    game.engine().loadSceneNow(firstSceneName(game.engine()));
+    run("net offline\nwait 9\nclick Btn_MG\nframes 2");
+    ASSERT_EQ(view().shown(), engine::DesktopWebView::View::MoreGames);
+    auto* subtitle = game.engine().find("Text_WebSubtitle");
+    ASSERT_TRUE(subtitle);
+    EXPECT_EQ(subtitle->getComponent<engine::Text>()->text, "No games to show right now");
+    back();
+    EXPECT_EQ(view().shown(), engine::DesktopWebView::View::None);
+    EXPECT_FALSE(WebViewController::instance->showWebView);
+    EXPECT_FALSE(popUpOpen()) << "the Back that closed the view also asked to leave";
+    back();
+    EXPECT_TRUE(popUpOpen());
 }
 
 TEST_F(CrossPromotion, WithoutAnExitPageBackUsesThePopUpEvenOnline) {

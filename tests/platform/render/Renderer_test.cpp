@@ -457,6 +457,10 @@ TEST(Renderer, QualityLevelPersistsAndEveryLevelDrawsTheSameScene) {
         EXPECT_EQ(store->getInt("GraphicsQuality", -1), chosen);
         EXPECT_EQ(d.renderer->quality().msaa, 0);
         EXPECT_LT(d.renderer->quality().resolutionScale, 1.f);
+        // Its notice shows for two seconds of the game's clock, however fast the frames come.
+        EXPECT_EQ(d.renderer->notice().rfind("Quality: Low", 0), 0u) << d.renderer->notice();
+        for (int i = 0; i < 60; ++i) d.e.runFrame(1.f / 30);
+        EXPECT_EQ(d.renderer->notice(), "");
     }
     Drawing again;
     again.e.setStore(store.get());
