@@ -45,6 +45,8 @@ void MenuHandler::onFirstFrame() {
         StaticVariables::MusicOn = 1;
     }
     checkForSoundButtons();
+    // The music labels start as the switch was saved, not as the scene was made.
+    showMusicLabels();
     if (StaticVariables::mb_ShowLevelsel) {
         for (auto& page : mg_UIObjs)
             if (engine::GameObject* p = page.get()) hidePage(*p);
@@ -164,17 +166,20 @@ void MenuHandler::checkForSoundButtons() {
 void MenuHandler::checkForMusicButtons() {
     engine::log::info("music");
     if (StaticVariables::MusicOn == 1) {
-        setActive(Text_MusicOn, false);
-        setActive(Text_MusicOff, true);
         StaticVariables::MusicOn = 0;
         engine::log::info("musicoff");
     } else {
-        setActive(Text_MusicOff, false);
-        setActive(Text_MusicOn, true);
         StaticVariables::MusicOn = 1;
         engine::log::info("musicon");
     }
+    showMusicLabels();
     if (Sound_Manager* sm = Sound_Manager::_instance) sm->checkMusic();
+}
+
+void MenuHandler::showMusicLabels() {
+    const bool on = StaticVariables::MusicOn == 1;
+    setActive(on ? Text_MusicOff : Text_MusicOn, false);
+    setActive(on ? Text_MusicOn : Text_MusicOff, true);
 }
 
 void MenuHandler::GotoUpgrade() {

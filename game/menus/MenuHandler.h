@@ -44,6 +44,7 @@ public:
     void onRemoved() override;
 
 private:
+    void showMusicLabels();  // the labels as the stored switch reads, changing nothing
     engine::Sequence EnableSequence(int ID);
     engine::Sequence DisableSequence(float delay, engine::ObjectRef obj);
     void Back();

@@ -221,6 +221,17 @@ TEST_F(PlayerRoute, SoundSwitchesFollowTheStoreAndMusicOffStopsEverySource) {
     EXPECT_EQ(game.store().getInt("MusicOn", -1), 0);
     for (engine::AudioSource* s : sm->mlist_Sounds) EXPECT_FALSE(s->isPlaying()) << s->clip;
     EXPECT_EQ(state()["MenuHandler"]["Text_MusicOff"], true);
+    // The next start shows music off as it was saved; the first press turns it on.
+    run("scene 0_Menu\nwait 0.5");
+    EXPECT_EQ(state()["MenuHandler"]["Text_MusicOff"], true);
+    EXPECT_EQ(state()["MenuHandler"]["Text_MusicOn"], false);
+    click("Btn_Settings");
+    run("wait 0.5");
+    click("Btn_Music");
+    run("wait 0.2");
+    EXPECT_EQ(game.store().getInt("MusicOn", -1), 1);
+    EXPECT_EQ(state()["MenuHandler"]["Text_MusicOn"], true);
+    EXPECT_TRUE(sm->Sound_Menu->isPlaying());
 }
 
 TEST_F(PlayerRoute, TheLoadingPageWaitsTwoSecondsAndShowsTheProgress) {
