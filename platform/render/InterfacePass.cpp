@@ -68,17 +68,21 @@ void Renderer::Impl::resetAtlas() {
     for (auto& [hash, t] : texts) t.id = 0;
     texts.clear();
     if (!atlas) {
+        // Text is white with its coverage in alpha: one byte a pixel, read
+        // as (1, 1, 1, coverage), a quarter of the memory of RGBA.
         atlasSize = std::max(width, height) > 2000 ? 2048 : 1024;
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize, atlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize, atlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        const std::vector<std::uint8_t> white(4 * 4 * 4, 255);
+        const std::vector<std::uint8_t> white(4 * 4, 255);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, 4, GL_RED, GL_UNSIGNED_BYTE, white.data());
     }
 }
 
@@ -145,10 +149,12 @@ const Renderer::Impl::TextEntry* Renderer::Impl::text(std::string_view s, int si
             if (textBlock.width + 1 <= atlasSize && textBlock.height + 1 <= atlasSize) atlasFull = true;
             return nullptr;
         }
+        coverage.resize(textBlock.rgba.size() / 4);
+        for (std::size_t i = 0; i < coverage.size(); ++i) coverage[i] = textBlock.rgba[i * 4 + 3];
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x, e.y, textBlock.width, textBlock.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        textBlock.rgba.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, e.x, e.y, textBlock.width, textBlock.height, GL_RED, GL_UNSIGNED_BYTE,
+                        coverage.data());
         ++uploadsThisFrame;
         e.id = atlas;
         e.width = textBlock.width;

@@ -179,6 +179,7 @@ struct Renderer::Impl {
     std::unordered_multimap<std::size_t, TextEntry> texts;
     std::unique_ptr<TextRaster> raster;
     TextRaster::Block textBlock;
+    std::vector<std::uint8_t> coverage;  // a block's alpha, as the atlas holds it
 
     struct InstanceData {
         glm::mat4 model;
