@@ -18,6 +18,7 @@
 #include "game/menus/UpgradeManager.h"
 #include "game/ui/BackKey.h"
 #include "game/ui/ButtonEffects.h"
+#include "game/menus/QualityButton.h"
 #include "game/ui/FocusNavigator.h"
 #include "game/ui/PageAnimHandler.h"
 #include "game/ui/ScrollContent.h"
@@ -224,15 +225,23 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
     box.raycastTarget = false;
     k.tween(box.gameObject(), e_EffectType::Scale, 0.35f);
     title(k, settings, "SETTINGS", {0, -70}, 60);
-    GameObject& sound = k.button("Btn_Sound", box.gameObject(), ui::kCentre, {0, 110}, {460, 96}, "", ui::kBlue, click("Btn_Sound"), 34, 0.1f);
-    menu.Text_SoundOn = &k.label("Text_SoundOn", sound, {0, 2}, {440, 90}, "Sound: ON", 36, ui::kWhite, true).gameObject();
-    menu.Text_SoundOff = &k.label("Text_SoundOff", sound, {0, 2}, {440, 90}, "Sound: OFF", 36, ui::kMuted, true).gameObject();
-    GameObject& music = k.button("Btn_Music", box.gameObject(), ui::kCentre, {0, -10}, {460, 96}, "", ui::kBlue, click("Btn_Music"), 34, 0.15f);
-    // Until the first press the labels show what the scene says: music on.
-    menu.Text_MusicOn = &k.label("Text_MusicOn", music, {0, 2}, {440, 90}, "Music: ON", 36, ui::kWhite, true).gameObject();
-    menu.Text_MusicOff = &k.label("Text_MusicOff", music, {0, 2}, {440, 90}, "Music: OFF", 36, ui::kMuted, true).gameObject();
+    GameObject& sound = k.button("Btn_Sound", box.gameObject(), ui::kCentre, {0, 150}, {460, 88}, "", ui::kBlue, click("Btn_Sound"), 34, 0.1f);
+    menu.Text_SoundOn = &k.label("Text_SoundOn", sound, {0, 2}, {440, 84}, "Sound: ON", 36, ui::kWhite, true).gameObject();
+    menu.Text_SoundOff = &k.label("Text_SoundOff", sound, {0, 2}, {440, 84}, "Sound: OFF", 36, ui::kMuted, true).gameObject();
+    GameObject& music = k.button("Btn_Music", box.gameObject(), ui::kCentre, {0, 48}, {460, 88}, "", ui::kBlue, click("Btn_Music"), 34, 0.15f);
+    // The menu sets the music labels from the saved switch on its first frame.
+    menu.Text_MusicOn = &k.label("Text_MusicOn", music, {0, 2}, {440, 84}, "Music: ON", 36, ui::kWhite, true).gameObject();
+    menu.Text_MusicOff = &k.label("Text_MusicOff", music, {0, 2}, {440, 84}, "Music: OFF", 36, ui::kMuted, true).gameObject();
     menu.Text_MusicOff->setActive(false);
-    k.button("Btn_SetBack", box.gameObject(), ui::kCentre, {0, -150}, {300, 84}, "Back", ui::kNavySolid, click("Btn_SetBack"), 32, 0.2f);
+    // The drawing quality, which a phone has no F4 for.
+    GameObject& qualityBtn = k.button("Btn_Quality", box.gameObject(), ui::kCentre, {0, -54}, {460, 88}, "", ui::kBlue, click("Btn_Quality"), 34, 0.18f);
+    auto& quality = qualityBtn.addComponent<QualityButton>();
+    quality.label = &k.label("Text_Quality", qualityBtn, {0, 2}, {440, 84}, "Quality", 36, ui::kWhite, true);
+    engine::Ref<QualityButton> q = &quality;
+    qualityBtn.getComponent<engine::Button>()->addListener([q] {
+        if (QualityButton* b = q.get()) b->Press();
+    });
+    k.button("Btn_SetBack", box.gameObject(), ui::kCentre, {0, -160}, {300, 80}, "Back", ui::kNavySolid, click("Btn_SetBack"), 32, 0.2f);
 
     // 2: leaving asks first.
     GameObject& leave = k.page("Page_Leave", canvas);

@@ -18,6 +18,8 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "game/core/InGameUIHandler.h"
 #include "tests/game/core/CoreFixture.h"
@@ -232,6 +234,27 @@ TEST_F(PlayerRoute, SoundSwitchesFollowTheStoreAndMusicOffStopsEverySource) {
     EXPECT_EQ(game.store().getInt("MusicOn", -1), 1);
     EXPECT_EQ(state()["MenuHandler"]["Text_MusicOn"], true);
     EXPECT_TRUE(sm->Sound_Menu->isPlaying());
+}
+
+// The settings page steps the drawing quality as F4 does, for players
+// without a keyboard; its label reads the level in use.
+TEST_F(PlayerRoute, TheSettingsQualityButtonStepsTheLevelAndKeepsIt) {
+    run("wait 0.5");
+    click("Btn_Settings");
+    run("wait 0.5");
+    auto* r = game.engine().system<engine::Renderer>();
+    ASSERT_TRUE(r);
+    auto label = [&] { return game.engine().find("Text_Quality")->getComponent<engine::Text>()->text; };
+    const int first = r->qualityLevel();
+    EXPECT_EQ(label(), std::string("Quality: ") + engine::Renderer::levelName(first));
+    for (int step = 1; step <= 3; ++step) {
+        click("Btn_Quality");
+        run("frames 2");
+        const int now = (first + step) % 3;
+        EXPECT_EQ(r->qualityLevel(), now);
+        EXPECT_EQ(game.store().getInt("GraphicsQuality", -1), now);
+        EXPECT_EQ(label(), std::string("Quality: ") + engine::Renderer::levelName(now));
+    }
 }
 
 TEST_F(PlayerRoute, TheLoadingPageWaitsTwoSecondsAndShowsTheProgress) {
