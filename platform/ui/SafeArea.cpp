@@ -1,6 +1,7 @@
 #include "platform/ui/SafeArea.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
@@ -23,8 +24,12 @@ Rect SafeArea::contentRect(const RectLayout& own) const {
 }
 
 Rect contentRectOf(const GameObject& object, const RectLayout& own) {
-    const auto* safe = object.getComponent<SafeArea>();
-    return safe && safe->enabled() ? safe->contentRect(own) : own.rect;
+    // Asked for every widget drawn or hit-tested: an exact type check is far
+    // cheaper than a failing dynamic_cast through each component.
+    for (const auto& c : object.components())
+        if (typeid(*c) == typeid(SafeArea) && !c->removed() && c->enabled())
+            return static_cast<const SafeArea&>(*c).contentRect(own);
+    return own.rect;
 }
 
 Canvas& addScreenCanvas(GameObject& object) {

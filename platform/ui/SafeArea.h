@@ -14,7 +14,7 @@ namespace engine {
 
 class Canvas;
 
-class SafeArea : public Component {
+class SafeArea final : public Component {
 public:
     // The rectangle this widget's children are laid out in, given its own layout.
     Rect contentRect(const RectLayout& own) const;
