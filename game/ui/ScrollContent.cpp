@@ -39,10 +39,14 @@ void ScrollContent::scrollByScreen(float dx) {
 
 void ScrollContent::reveal(engine::RectTransform& element) {
     const engine::Rect r = element.screenRect();
-    const float width = static_cast<float>(engine().screen().width);
+    // Inside the part of the screen a notch leaves clear.
+    const engine::Screen& screen = engine().screen();
+    const float width = static_cast<float>(screen.width);
     const float margin = width * 0.05f;
-    if (r.x < margin) scrollByScreen(margin - r.x);
-    else if (r.x + r.width > width - margin) scrollByScreen(width - margin - (r.x + r.width));
+    const float left = static_cast<float>(screen.safeArea.left) + margin;
+    const float right = width - static_cast<float>(screen.safeArea.right) - margin;
+    if (r.x < left) scrollByScreen(left - r.x);
+    else if (r.x + r.width > right) scrollByScreen(right - (r.x + r.width));
 }
 
 }  // namespace apex
