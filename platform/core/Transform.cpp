@@ -45,7 +45,15 @@ glm::vec3 Transform::position() const {
 
 glm::quat Transform::rotation() const {
     Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    if (!p) return localRotation_;
+    // Asked for again and again each frame (physics, steering): the parents are
+    // multiplied only after something on the chain moved.
+    const unsigned v = version();
+    if (p == rotationParent_ && v == rotationVersion_) return rotation_;
+    rotation_ = p->rotation() * localRotation_;
+    rotationVersion_ = v;
+    rotationParent_ = p;
+    return rotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {

@@ -65,6 +65,10 @@ private:
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     unsigned version_ = 0;
+    // The world rotation as last worked out, while version() and the parent hold.
+    mutable glm::quat rotation_{1.f, 0.f, 0.f, 0.f};
+    mutable unsigned rotationVersion_ = 0;
+    mutable const Transform* rotationParent_ = nullptr;
 };
 
 }  // namespace engine

@@ -50,3 +50,29 @@ TEST(Transform, LookAtPointsForwardAtTarget) {
     expectNear(t.forward(), glm::normalize(glm::vec3(0, 1, 1)));
     EXPECT_NEAR(t.up().y, std::sqrt(0.5f), 1e-4f);
 }
+
+// The world rotation is kept between queries: whatever turns on the chain
+// (the object, its parent, a grandparent) or a new parent shows at once.
+TEST(Transform, WorldRotationFollowsEveryTurnOnItsChain) {
+    Engine e;
+    auto& g = e.createObject("G");
+    auto& p = e.createObject("P", &g);
+    auto& c = e.createObject("C", &p);
+    auto& other = e.createObject("Other");
+    auto heading = [&] { return c.transform().eulerAngles().y; };
+    EXPECT_NEAR(heading(), 0, 1e-3f);
+    c.transform().setLocalEulerAngles({0, 10, 0});
+    EXPECT_NEAR(heading(), 10, 1e-3f);
+    p.transform().setLocalEulerAngles({0, 20, 0});
+    EXPECT_NEAR(heading(), 30, 1e-3f);
+    g.transform().setLocalEulerAngles({0, 40, 0});
+    EXPECT_NEAR(heading(), 70, 1e-3f);
+    // A parent whose own history matches the old one's: the object still sees the new chain.
+    other.transform().setLocalEulerAngles({0, 40, 0});
+    p.setParent(&other, false);
+    EXPECT_NEAR(heading(), 70, 1e-3f);
+    other.transform().setLocalEulerAngles({0, 90, 0});
+    EXPECT_NEAR(heading(), 120, 1e-3f);
+    p.setParent(nullptr, false);
+    EXPECT_NEAR(heading(), 30, 1e-3f);
+}
