@@ -9,7 +9,7 @@
 // time is long enough; the runs repeat 9 times, interleaved, and the end
 // prints ours to raw Bullet with its spread. BM_OursToRaw runs both sides in
 // the same rounds on the thread's CPU clock: on a shared, loaded machine that
-// ratio holds within a few per cent where the separate runs' ratio does not.
+// ratio holds within ±10 % where the separate runs' ratio does not.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
