@@ -31,13 +31,16 @@ void NotificationBanner::onFrame() {
         return;
     }
     const auto& n = tray.front();
+    const double now = engine().time().unscaledTime();
     if (n.id != shownId_) {
         shownId_ = n.id;
+        shownSince_ = now;
         if (engine::Text* t = Title.get()) t->text = n.missed ? "APEX TIDE  ·  while you were away" : "APEX TIDE  ·  now";
         if (engine::Text* b = Body.get()) b->text = n.body;
         if (engine::Image* i = Icon.get()) i->sprite = n.data.count("coins") ? "ui_coin" : "ui_fin";
     }
-    if (!panel->activeSelf()) panel->setActive(true);
+    const bool up = now - shownSince_ < kHeadsUpSeconds;
+    if (panel->activeSelf() != up) panel->setActive(up);
 }
 
 void NotificationBanner::OpenClick() {

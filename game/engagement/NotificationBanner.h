@@ -3,6 +3,8 @@
 // screen with the oldest notification, tapped to open it or swiped away
 // with its close button. One that came while the game was closed says so; one
 // that comes while it runs also goes to the desktop's notification service.
+// Like a phone's heads-up it shows for a few seconds, then leaves the screen
+// (the HUD and the pages' top buttons) to the player; it stays in the tray.
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 
@@ -23,6 +25,7 @@ public:
     void OpenClick();
     void DismissClick();
     long long shownId() const { return shownId_; }
+    static constexpr double kHeadsUpSeconds = 8;  // of real time, paused or not
 
     void onFrame() override;
     const char* stateName() const override { return "NotificationBanner"; }
@@ -30,6 +33,7 @@ public:
 
 private:
     long long shownId_ = 0;
+    double shownSince_ = 0;  // unscaled time the current one came up
     long long desktopId_ = 0;  // the newest one the desktop has been told of, or skipped
     bool desktopStarted_ = false;
 };

@@ -49,5 +49,29 @@ TEST_F(Banner, AReminderDueWhilePlayingGoesToTheDesktopOnceAndAMissedOneDoesNot)
     EXPECT_TRUE(sent.empty());
 }
 
+// A heads-up: up for a few seconds, then out of the way of the HUD and the
+// pages' top buttons; it stays in the tray, and the next one comes up again.
+TEST_F(Banner, ShowsEachReminderForAFewSecondsAndLeavesItInTheTray) {
+    start(kStart);  // books the reminders
+    start(kStart + 100 * kHour);  // two came while the game was closed
+    frames(3);
+    engine::GameObject* panel = e().findComponent<apex::NotificationBanner>()->Panel.get();
+    ASSERT_TRUE(panel);
+    const std::size_t held = push().tray().size();
+    ASSERT_GT(held, 0u);
+    EXPECT_TRUE(panel->activeSelf());
+    e().time().setTimeScale(0);  // paused play does not keep it up
+    frames(static_cast<int>(apex::NotificationBanner::kHeadsUpSeconds * 60) - 30);
+    EXPECT_TRUE(panel->activeSelf());
+    frames(40);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(push().tray().size(), held);
+    // Swiped away from the tray, the next one comes up.
+    push().dismiss(push().tray().front().id);
+    frames(2);
+    ASSERT_FALSE(push().tray().empty());
+    EXPECT_TRUE(panel->activeSelf());
+}
+
 }  // namespace
 }  // namespace engage_test
