@@ -13,24 +13,25 @@ using engine::push::PushService;
 
 void NotificationBanner::onFrame() {
     PushService* push = PushService::of(engine());
-    const auto tray = push ? push->tray() : std::vector<engine::push::Notification>{};
+    tray_.clear();
+    if (push) push->trayInto(tray_);
     engine::GameObject* panel = Panel.get();
     if (!panel) return;
     // One that comes due while the game runs also goes to the desktop, once;
     // what the tray held at launch (earlier runs, or missed) does not.
     engine::DesktopNotifier* desktop = engine::DesktopNotifier::of(engine());
-    for (const auto& n : tray)
-        if (n.id > desktopId_) {
-            if (desktop && desktopStarted_ && !n.missed) desktop->notify("Apex Tide", n.body);
-            desktopId_ = n.id;
+    for (const engine::push::Notification* n : tray_)
+        if (n->id > desktopId_) {
+            if (desktop && desktopStarted_ && !n->missed) desktop->notify("Apex Tide", n->body);
+            desktopId_ = n->id;
         }
     desktopStarted_ = true;
-    if (tray.empty()) {
+    if (tray_.empty()) {
         if (panel->activeSelf()) panel->setActive(false);
         shownId_ = 0;
         return;
     }
-    const auto& n = tray.front();
+    const engine::push::Notification& n = *tray_.front();
     const double now = engine().time().unscaledTime();
     if (n.id != shownId_) {
         shownId_ = n.id;

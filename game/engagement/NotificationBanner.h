@@ -5,12 +5,17 @@
 // that comes while it runs also goes to the desktop's notification service.
 // Like a phone's heads-up it shows for a few seconds, then leaves the screen
 // (the HUD and the pages' top buttons) to the player; it stays in the tray.
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 
 namespace engine {
 class Image;
 class Text;
+namespace push {
+struct Notification;
+}
 }
 
 namespace apex {
@@ -34,6 +39,7 @@ public:
 private:
     long long shownId_ = 0;
     double shownSince_ = 0;  // unscaled time the current one came up
+    std::vector<const engine::push::Notification*> tray_;  // read each frame, kept to spare the copies
     long long desktopId_ = 0;  // the newest one the desktop has been told of, or skipped
     bool desktopStarted_ = false;
 };

@@ -34,6 +34,21 @@ void buttonsUnder(const engine::GameObject& o, std::vector<engine::Button*>& out
     for (const engine::GameObject* c : o.children()) buttonsUnder(*c, out);
 }
 
+// Where the focus starts: the page's biggest button (Play, a level card), not the
+// small Back in its corner that comes first in the hierarchy; ties keep that order.
+engine::GameObject* firstFocus(const std::vector<engine::Button*>& list) {
+    engine::GameObject* best = nullptr;
+    float bestArea = -1.f;
+    for (engine::Button* b : list) {
+        const engine::Rect r = b->gameObject().getComponent<engine::RectTransform>()->screenRect();
+        if (r.width * r.height > bestArea + 1.f) {
+            bestArea = r.width * r.height;
+            best = &b->gameObject();
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 const std::vector<engine::Button*>& FocusNavigator::candidates() const {
@@ -64,7 +79,7 @@ bool FocusNavigator::move(glm::vec2 dir) {
     bool stillThere = false;
     for (auto* b : list) stillThere |= &b->gameObject() == from;
     if (!stillThere) {
-        focus(&list.front()->gameObject());
+        focus(firstFocus(list));
         return true;
     }
     // The nearest row (or column) that way first, then the closest along it.
@@ -114,7 +129,7 @@ void FocusNavigator::onFrame() {
     const bool enter = in.keyDown(engine::Key::Return);
     const bool padA = in.keyDown(engine::Key::Space);
     if (enter && !focused_) {
-        if (const auto& list = candidates(); !list.empty()) focus(&list.front()->gameObject());
+        if (const auto& list = candidates(); !list.empty()) focus(firstFocus(list));
     } else if ((enter || padA) && focused_) {
         if (engine::UiSystem* ui = engine::UiSystem::of(engine())) ui->click(*focused_.get());
     }

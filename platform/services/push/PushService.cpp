@@ -201,6 +201,12 @@ std::vector<Notification> PushService::tray() const {
     return out;
 }
 
+void PushService::trayInto(std::vector<const Notification*>& out) const {
+    out.clear();
+    for (const auto& [id, n] : messages_)
+        if (n.delivered) out.push_back(&n);
+}
+
 std::vector<Notification> PushService::scheduled() const {
     std::vector<Notification> out;
     for (const auto& [id, n] : messages_)

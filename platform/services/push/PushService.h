@@ -80,6 +80,9 @@ public:
     void clearGameNotifications();
 
     std::vector<Notification> tray() const;       // delivered, oldest first
+    // The same without copies, into a list the caller keeps (for every-frame readers);
+    // the pointers hold until the tray next changes.
+    void trayInto(std::vector<const Notification*>& out) const;
     std::vector<Notification> scheduled() const;  // not yet due, soonest first
     // The device has no push token (a phone without the push transport).
     bool tokenless = false;

@@ -193,6 +193,10 @@ TEST_F(PlayerRoute, KeysMoveTheFocusAndEnterPressesIt) {
     EXPECT_TRUE(below == "Btn_Upgrade" || below == "Btn_FreeCash") << below;
     run("key Up tap\nframes 2\nkey Return tap\nwait 0.5");
     EXPECT_EQ(state()["MenuHandler"]["page"], "mode");
+    // On the level cards the first arrow lands on a card, not on the corner's Back.
+    click("Btn_Career");
+    run("wait 0.7\nkey Down tap\nframes 2");
+    EXPECT_EQ(focused().rfind("Btn_Level", 0), 0u) << focused();
 }
 
 TEST_F(PlayerRoute, SoundSwitchesFollowTheStoreAndMusicOffStopsEverySource) {
