@@ -78,9 +78,15 @@ public:
     }
     GameObject& button(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& caption,
                        std::function<void()> onClick) {
-        GameObject& o = image(name, parent, centre, size, {0.15f, 0.35f, 0.6f, 1.f}).gameObject();
+        const glm::vec4 face{0.15f, 0.35f, 0.6f, 1.f};
+        engine::Image& img = image(name, parent, centre, size, face);
+        GameObject& o = img.gameObject();
         o.addComponent<engine::Button>().addListener(std::move(onClick));
-        label(name + "_Text", o, {0, 0}, size, caption, 26);
+        // Raised like the menus' buttons: a sheen, and a darker lip along the bottom.
+        addButtonSheen(img, face);
+        image(name + "_Lip", o, {0, 3.f - size.y * 0.5f}, {size.x, 6.f}, face * glm::vec4(0.55f, 0.55f, 0.55f, 1.f))
+            .raycastTarget = false;
+        label(name + "_Text", o, {0, 2}, size, caption, 26);
         return o;
     }
     // A button whose click goes to the page's handler under its own name.
@@ -377,6 +383,8 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
         total->color.a = 0;  // its text stays as paid; the count-up shows it
     }
     // The menus' coin on a solid badge: the dimmed pause button under it does not show through.
+    // A run started straight in a level has not painted the menus' pictures yet.
+    makeMenuPictures(e);
     for (GameObject* page : {&lc, &lf})
         if (auto* badge = kit.coinBadge(*page, {1, 1}, {-140, -50}).getComponent<engine::Image>()) badge->color = ui::kNavySolid;
     addLCMoreGames(kit, lc);

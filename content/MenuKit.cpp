@@ -66,6 +66,14 @@ TweenHandler& MenuKit::tween(engine::GameObject& o, e_EffectType effect, float t
     return t;
 }
 
+void addButtonSheen(engine::Image& face, glm::vec4 color) {
+    auto channel = [](float v, float k, float add) { return static_cast<std::uint8_t>(std::clamp(v * k + add, 0.f, 255.f)); };
+    auto& g = face.gameObject().addComponent<Gradient>();
+    const auto alpha = static_cast<std::uint8_t>(color.a * 255);
+    g.StartColor = {channel(color.r, 255, 40), channel(color.g, 255, 40), channel(color.b, 255, 40), alpha};
+    g.EndColor = {channel(color.r, 215, 0), channel(color.g, 215, 0), channel(color.b, 215, 0), alpha};
+}
+
 engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
                                     glm::vec2 size, const std::string& caption, glm::vec4 color, std::function<void()> onClick,
                                     int fontSize, float delay, bool growIn) {
@@ -79,12 +87,7 @@ engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject&
     b.targetGraphic = &face;
     b.pressedColor = {0.85f, 0.85f, 0.85f, 1.f};
     o.addComponent<UIButtonClickAnimation>();
-    // A soft top-lit sheen over the face.
-    auto channel = [](float v, float k, float add) { return static_cast<std::uint8_t>(std::clamp(v * k + add, 0.f, 255.f)); };
-    auto& g = face.gameObject().addComponent<Gradient>();
-    const auto alpha = static_cast<std::uint8_t>(color.a * 255);
-    g.StartColor = {channel(color.r, 255, 40), channel(color.g, 255, 40), channel(color.b, 255, 40), alpha};
-    g.EndColor = {channel(color.r, 215, 0), channel(color.g, 215, 0), channel(color.b, 215, 0), alpha};
+    addButtonSheen(face, color);
     const bool light = color.r + color.g + color.b > 1.9f;
     if (!caption.empty()) label(name + "_Text", o, {0, 2}, size - glm::vec2(16, 0), caption, fontSize, light ? ui::kInk : ui::kWhite, true);
     return o;

@@ -87,6 +87,9 @@ private:
 
 class LevelCatalog;
 
+// The top-lit sheen of a button's face in `color`, as every page's buttons have it.
+void addButtonSheen(engine::Image& face, glm::vec4 color);
+
 // Pictures the menus draw, made once per drawn run: "ui_coin", "ui_lock", "ui_trophy",
 // "ui_star" / "ui_star_empty", the follow services' marks "ui_social_fb",
 // "_yt", "_tw", "_ig", the share mark "ui_share", the reminder's "ui_fin" and,
