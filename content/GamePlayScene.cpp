@@ -242,10 +242,17 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     GameObject& timerPanel = b.pin(b.image("TimerPanel", canvasObj, {0, 310}, {200, 60}, panel).gameObject(), ui::kTop);
     timer.Text_Timer = &b.label("Text_Timer", timerPanel, {0, 0}, {200, 60}, "00:00", 36);
     ui.mg_TimerPanel = &timerPanel;
-    ui.Text_TotalTargetCount = &b.label("Text_TotalTargetCount", canvasObj, {260, 310}, {200, 50}, "0 / 0", 32);
+    // The grand total on a strip of its own, named like the rows beside it.
+    auto& totalStrip = b.image("TotalTargetStrip", canvasObj, {260, 310}, {260, 50}, panel);
+    totalStrip.raycastTarget = false;
+    b.pin(totalStrip.gameObject(), ui::kTop);
+    auto& totalCaption = b.label("Text_TotalTargetCaption", canvasObj, {180, 310}, {90, 50}, "Total :", 24);
+    b.pin(totalCaption.gameObject(), ui::kTop);
+    ui.Text_TotalTargetCount = &b.label("Text_TotalTargetCount", canvasObj, {305, 310}, {160, 50}, "0 / 0", 32);
     b.pin(ui.Text_TotalTargetCount->gameObject(), ui::kTop);
     auto& grandLine = canvasObj.addComponent<ShownWithRows>();  // one counter when the panel has one row
     grandLine.graphic = ui.Text_TotalTargetCount.get();
+    grandLine.also = {&totalStrip, &totalCaption};
 
     // The panel itself is clear: each shown row carries its own strip, so a
     // level with one kind of target shows one strip, not an empty box.

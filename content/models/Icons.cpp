@@ -149,6 +149,8 @@ void ShownWithRows::onFrame() {
     for (const engine::ObjectRef& r : rows)
         if (GameObject* o = r.get(); o && o->activeSelf()) ++shown;
     g->tint.a = shown >= least ? 1.f : 0.f;
+    for (const engine::Ref<engine::Graphic>& a : also)
+        if (engine::Graphic* o = a.get()) o->tint.a = g->tint.a;
 }
 
 }  // namespace apex

@@ -35,6 +35,7 @@ public:
 class ShownWithRows : public engine::Component {
 public:
     engine::Ref<engine::Graphic> graphic;
+    std::vector<engine::Ref<engine::Graphic>> also;  // its strip and caption, shown and hidden with it
     std::vector<engine::ObjectRef> rows;
     int least = 2;
     void onFrame() override;
