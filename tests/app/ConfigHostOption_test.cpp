@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/Options.h"
 
+namespace {
+
+// The program's command line after its name.
+bool parse(std::vector<std::string> args, apex::Options& o, std::string& error) {
+    std::vector<char*> argv{const_cast<char*>("apextide")};
+    for (auto& a : args) argv.push_back(a.data());
+    return apex::parseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+}  // namespace
+
 TEST(ConfigHostOption, TakesWebLocationsOnly) {
-    auto parse = [](std::vector<std::string> args, apex::Options& o, std::string& error) {
-        std::vector<char*> argv{const_cast<char*>("apextide")};
-        for (auto& a : args) argv.push_back(a.data());
-        return apex::parseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
-    };
     apex::Options o;
     std::string error;
     ASSERT_TRUE(parse({"--config-host", "http://127.0.0.1:8080//"}, o, error)) << error;
@@ -24,11 +33,6 @@ TEST(ConfigHostOption, TakesWebLocationsOnly) {
 }
 
 TEST(SafeAreaOption, TakesFourPixelInsetsOrTheNotchPreset) {
-    auto parse = [](std::vector<std::string> args, apex::Options& o, std::string& error) {
-        std::vector<char*> argv{const_cast<char*>("apextide")};
-        for (auto& a : args) argv.push_back(a.data());
-        return apex::parseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
-    };
     apex::Options o;
     std::string error;
     ASSERT_TRUE(parse({"--safe-area", "10,0,20,30", "--dpi", "420"}, o, error)) << error;

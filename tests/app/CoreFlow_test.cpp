@@ -12,6 +12,7 @@
 #include "app/Driver.h"
 #include "game/core/StaticVariables.h"
 #include "platform/core/Log.h"
+#include "tests/support/DriverLines.h"
 #include "tests/support/BlockedSave.h"
 #include "tests/support/GameHarness.h"
 
@@ -23,14 +24,8 @@ protected:
     engine::log::Capture log;
     apex::Driver* driver = &game.driver();
 
-    void run(const std::string& script) {
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            std::string error;
-            ASSERT_TRUE(driver->execute(line, error)) << line << ": " << error;
-        }
-    }
-    nlohmann::json state() { return nlohmann::json::parse(driver->stateJson()); }
+    void run(const std::string& script) { testing_support::runLines(*driver, script); }
+    nlohmann::json state() { return testing_support::stateOf(*driver); }
     nlohmann::json dumpStore() {
         testing::internal::CaptureStdout();
         std::string error;

@@ -10,6 +10,7 @@
 
 #include "content/Game.h"
 #include "game/menus/MenuHandler.h"
+#include "tests/support/DriverLines.h"
 #include "tests/support/GameHarness.h"
 
 namespace testing_support {
@@ -28,14 +29,8 @@ protected:
     }
     void TearDown() override { apex::MenuHandler::menuAdshowd = false; }
     // Driver lines, one per line; a refused one fails the test.
-    void run(const std::string& script) {
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            std::string error;
-            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
-        }
-    }
-    nlohmann::json state() { return nlohmann::json::parse(game.driver().stateJson()); }
+    void run(const std::string& script) { testing_support::runLines(game.driver(), script); }
+    nlohmann::json state() { return testing_support::stateOf(game.driver()); }
     int coins() { return game.store().getInt("TotalCoinsA"); }
     // Level 1 at the surface played to its level-complete page, paid.
     void completeLevelOne() {

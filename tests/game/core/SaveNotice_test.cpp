@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "game/core/SaveNotice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -7,14 +10,26 @@
 #include "tests/support/BlockedSave.h"
 #include "tests/support/TempDir.h"
 
-TEST(SaveNotice, AFailedSaveShowsTheNoticeForAFewSecondsOfRealTime) {
-    engine::log::setConsoleEnabled(false);
+namespace {
+
+// An engine on a save of its own, whose writes a test can block.
+class SaveNotice : public ::testing::Test {
+protected:
     testing_support::TempDir dir;
-    std::string error;
-    auto store = engine::KeyValueStore::open(dir.path(), &error);
-    ASSERT_TRUE(store) << error;
+    std::unique_ptr<engine::KeyValueStore> store;
     engine::Engine e;
-    e.setStore(store.get());
+    void SetUp() override {
+        engine::log::setConsoleEnabled(false);
+        std::string error;
+        store = engine::KeyValueStore::open(dir.path(), &error);
+        ASSERT_TRUE(store) << error;
+        e.setStore(store.get());
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveNotice, AFailedSaveShowsTheNoticeForAFewSecondsOfRealTime) {
     apex::SaveNotice& notice = apex::createSaveNotice(e);
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) e.runFrame(0.1f);
@@ -38,14 +53,7 @@ TEST(SaveNotice, AFailedSaveShowsTheNoticeForAFewSecondsOfRealTime) {
     EXPECT_TRUE(notice.gameObject().keptOnLoad());
 }
 
-TEST(SaveNotice, TheWatchMakesTheNoticeAtTheFirstFailedSaveOnly) {
-    engine::log::setConsoleEnabled(false);
-    testing_support::TempDir dir;
-    std::string error;
-    auto store = engine::KeyValueStore::open(dir.path(), &error);
-    ASSERT_TRUE(store) << error;
-    engine::Engine e;
-    e.setStore(store.get());
+TEST_F(SaveNotice, TheWatchMakesTheNoticeAtTheFirstFailedSaveOnly) {
     apex::watchSaves(e);
     e.runFrame(0.1f);
     EXPECT_EQ(e.findComponent<apex::SaveNotice>(), nullptr);

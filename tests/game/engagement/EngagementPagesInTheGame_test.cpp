@@ -8,6 +8,7 @@
 
 #include "content/Game.h"
 #include "game/menus/MenuHandler.h"
+#include "tests/support/DriverLines.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -16,14 +17,8 @@ class EngagementPagesInTheGame : public ::testing::Test {
 protected:
     testing_support::GameHarness game;
     engine::log::Capture log;
-    void run(const std::string& script) {
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            std::string error;
-            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
-        }
-    }
-    nlohmann::json state() { return nlohmann::json::parse(game.driver().stateJson()); }
+    void run(const std::string& script) { testing_support::runLines(game.driver(), script); }
+    nlohmann::json state() { return testing_support::stateOf(game.driver()); }
     void TearDown() override { apex::MenuHandler::menuAdshowd = false; }
 };
 

@@ -23,6 +23,7 @@
 #include "platform/ui/UiSystem.h"
 #include "game/core/InGameUIHandler.h"
 #include "tests/game/core/CoreFixture.h"
+#include "tests/support/DriverLines.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -46,13 +47,7 @@ protected:
         apex::AdOrchestrator::instance = nullptr;
         apex::MenuHandler::menuAdshowd = false;
     }
-    void run(const std::string& script) {
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            std::string error;
-            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
-        }
-    }
+    void run(const std::string& script) { testing_support::runLines(game.driver(), script); }
     // A click that must reach its button.
     void click(const std::string& name) {
         ASSERT_EQ(engine::UiSystem::of(game.engine())->clickNamed(name), "");
@@ -63,7 +58,7 @@ protected:
         for (auto& l : log.lines()) all += l + "\n";
         return all;
     }
-    nlohmann::json state() { return nlohmann::json::parse(game.driver().stateJson()); }
+    nlohmann::json state() { return testing_support::stateOf(game.driver()); }
     std::string scene() { return game.engine().sceneName(); }
     int count(const std::string& call) {
         int n = 0;

@@ -19,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "tests/support/DriverLines.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/LocalWebHost.h"
 
@@ -40,13 +41,7 @@ protected:
         game.engine().loadSceneNow(firstSceneName(game.engine()));
         for (int i = 0; i < 40; ++i) run("net wait\nframes 1");
     }
-    void run(const std::string& script) {
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            std::string error;
-            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
-        }
-    }
+    void run(const std::string& script) { testing_support::runLines(game.driver(), script); }
     void back() { run("key Escape tap\nframes 2"); }
     engine::DesktopWebView& view() { return *game.engine().findComponent<engine::DesktopWebView>(); }
     const std::vector<std::string>& links() { return engine::LinkOpener::of(game.engine())->history(); }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/ui/FocusNavigator.h"
+#include "tests/support/DriverLines.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -16,13 +17,7 @@ class LevelKeys : public ::testing::Test {
 protected:
     testing_support::GameHarness game;
 
-    void run(const std::string& script) {
-        std::istringstream in(script);
-        for (std::string line; std::getline(in, line);) {
-            std::string error;
-            ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error;
-        }
-    }
+    void run(const std::string& script) { testing_support::runLines(game.driver(), script); }
     std::string focused() {
         auto* nav = game.engine().findComponent<apex::FocusNavigator>();
         return nav && nav->focused() ? nav->focused()->name() : std::string();
