@@ -85,10 +85,11 @@ engine::Sequence XMLReader::LoadDocument(bool common) {
     if (!request->ok()) {
         engine::log::error("---------- error DoSomething");
         // An unreachable host fails both documents alike: say why once.
-        if (request->error() != lastFailure_)
+        // (libcurl's message carries the milliseconds it waited, so compare the cause.)
+        if (request->cause() != lastFailure_)
             engine::log::info("configuration " + request->url() + ": " + request->error() +
                               "; the built-in settings stay");
-        lastFailure_ = request->error();
+        lastFailure_ = request->cause();
         state = "failed";
         co_return;
     }

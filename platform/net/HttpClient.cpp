@@ -182,7 +182,8 @@ void HttpClient::finish(Job& job, int curlCode, const char* curlError) {
     if (job.tooLarge || curlCode == CURLE_FILESIZE_EXCEEDED) {
         r.error_ = "answer larger than " + std::to_string(limits_.maxBytes) + " bytes";
     } else if (curlCode != CURLE_OK) {
-        r.error_ = curlError && *curlError ? curlError : curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        r.cause_ = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        r.error_ = curlError && *curlError ? curlError : r.cause_;
     } else if (status >= 400) {
         r.error_ = "HTTP " + std::to_string(status);
     }

@@ -50,6 +50,9 @@ public:
     bool done() const { return done_; }
     bool ok() const { return done_ && error_.empty(); }
     const std::string& error() const { return error_; }  // empty when it went well
+    // The kind of failure without its particulars (no timings, no addresses),
+    // so two requests that failed the same way compare equal.
+    const std::string& cause() const { return cause_.empty() ? error_ : cause_; }
     long status() const { return status_; }              // HTTP status, 0 when none came
     const std::string& text() const { return body_; }
     const DecodedImage& image() const { return image_; }
@@ -71,6 +74,7 @@ private:
     Kind kind_ = Kind::Text;
     bool done_ = false;
     std::string error_;
+    std::string cause_;
     long status_ = 0;
     std::string body_;
     DecodedImage image_;

@@ -40,16 +40,22 @@ TEST_F(CorePayment, ADamagedUnlockCountStillLetsTheNextLevelOpen) {
 }
 
 // Children complete level 1 over and over from a fresh profile and are
-// killed at random moments; every save left behind is whole.
+// killed at random moments; every save left behind is whole. Every other
+// child is killed only after its first payment, so a loaded machine (slow
+// children) still puts some kills among the payments.
 TEST(CorePaymentKills, RandomKillsLeaveBothOrNeitherOfUnlockAndReward) {
     testing_support::TempDir dir;
     std::mt19937 rng(17);
     std::uniform_int_distribution<int> delayUs(2000, 40000);
     int paid = 0;
     for (int round = 0; round < 200; ++round) {
+        int paidPipe[2];
+        ASSERT_EQ(pipe(paidPipe), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(paidPipe[0]);
+            signal(SIGPIPE, SIG_IGN);  // the parent may not be listening
             engine::log::setConsoleEnabled(false);
             std::string error;
             auto store = engine::KeyValueStore::open(dir.path(), &error);
@@ -70,8 +76,19 @@ TEST(CorePaymentKills, RandomKillsLeaveBothOrNeitherOfUnlockAndReward) {
                 StaticVariables::mi_CurrentLevel = 1;
                 e.loadSceneNow("CoreTest");
                 apex::InGameUIHandler::_instance->Show_LCProperties();
+                if (paidPipe[1] >= 0) {
+                    (void)!write(paidPipe[1], "p", 1);
+                    close(paidPipe[1]);
+                    paidPipe[1] = -1;
+                }
             }
         }
+        close(paidPipe[1]);
+        if (round % 2 == 1) {
+            char byte = 0;
+            ASSERT_EQ(read(paidPipe[0], &byte, 1), 1) << "the child never paid";
+        }
+        close(paidPipe[0]);
         usleep(static_cast<useconds_t>(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;
