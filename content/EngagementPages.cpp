@@ -38,12 +38,7 @@ GameObject& iconButton(MenuKit& k, const std::string& name, GameObject& parent, 
                        const char* icon, const std::string& caption, glm::vec4 color, std::function<void()> onClick,
                        int fontSize = 30, bool growIn = false) {
     GameObject& b = k.button(name, parent, anchor, pos, size, "", color, std::move(onClick), fontSize, 0.f, growIn);
-    const float iconSize = size.y * 0.62f;
-    const float iconX = -size.x * 0.5f + 14 + iconSize * 0.5f;
-    picture(k, name + "_Icon", b, {iconX, 2}, {iconSize, iconSize}, icon);
-    const float textLeft = iconX + iconSize * 0.5f + 6;
-    k.label(name + "_Text", b, {(textLeft + size.x * 0.5f - 10) * 0.5f, 2}, {size.x * 0.5f - 10 - textLeft, size.y}, caption, fontSize,
-            ui::kWhite, true);
+    k.iconCaption(b, name, size, icon, caption, fontSize);
     return b;
 }
 

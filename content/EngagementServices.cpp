@@ -236,22 +236,35 @@ void buildSignInScreen(MenuKit& k, engine::GameObject& canvas, GameServicesScree
 }
 
 // The services' pop-up: a welcome at sign-in, each achievement as it unlocks.
+// It rests at the top unless that hides a title or a button of the page
+// under it; then by the left or right edge, low on the left, or at the bottom.
 void buildServicesToast(MenuKit& k, engine::GameObject& canvas, GameServicesScreens& screens) {
-    // Below the top edge even when a gesture bar lifts the safe area's middle.
-    screens.ToastHome = {0, 296, 0};
-    engine::Image& rim = k.panel("ServicesToast", canvas, ui::kCentre, {0, 296}, {520, 76}, ui::kGold);
+    engine::RectTransform& area = k.node("ServicesToastArea", canvas, ui::kCentre, {0, 0}, {0, 0});
+    area.setAnchors({0, 0}, {1, 1});
+    area.setSizeDelta({0, 0});
+    const glm::vec2 size{320, 64}, half = size * 0.5f;
+    const float edge = 16;
+    screens.ToastPlaces = {{ui::kTop, {0, -(edge + half.y)}},
+                           {ui::kTopLeft, {edge + half.x, -(edge + half.y)}},
+                           {ui::kTopRight, {-(edge + half.x), -(edge + half.y)}},
+                           {ui::kLeft, {edge + half.x, 40}},
+                           {ui::kRight, {-(edge + half.x), 40}},
+                           {ui::kLeft, {edge + half.x, -110}},
+                           {ui::kBottom, {0, edge + half.y}}};
+    engine::Image& rim = k.panel("ServicesToast", area.gameObject(), ui::kTop, screens.ToastPlaces[0].position, size, ui::kGold);
     rim.raycastTarget = false;
-    engine::Image& face = k.panel("ServicesToast_Face", rim.gameObject(), ui::kCentre, {0, 0}, {512, 68}, ui::kNavySolid);
+    engine::Image& face = k.panel("ServicesToast_Face", rim.gameObject(), ui::kCentre, {0, 0}, size - glm::vec2(8), ui::kNavySolid);
     face.raycastTarget = false;
-    engine::Image& icon = k.panel("ServicesToast_Icon", face.gameObject(), ui::kCentre, {-216, 0}, {52, 52}, ui::kWhite);
+    engine::Image& icon = k.panel("ServicesToast_Icon", face.gameObject(), ui::kCentre, {-half.x + 32, 0}, {42, 42}, ui::kWhite);
     icon.raycastTarget = false;
     icon.preserveAspect = true;
     auto left = [](engine::Text& t) {
         t.alignment = engine::TextAnchor::MiddleLeft;
         return &t;
     };
-    screens.Text_ToastTitle = left(k.label("Text_ToastTitle", face.gameObject(), {30, 16}, {410, 24}, "", 19, ui::kGold, true));
-    screens.Text_ToastLine = left(k.label("Text_ToastLine", face.gameObject(), {30, -14}, {410, 34}, "", 28, ui::kWhite, true));
+    const float textWidth = size.x - 74, textX = half.x - 8 - textWidth * 0.5f;
+    screens.Text_ToastTitle = left(k.label("Text_ToastTitle", face.gameObject(), {textX, 13}, {textWidth, 22}, "", 17, ui::kGold, true));
+    screens.Text_ToastLine = left(k.label("Text_ToastLine", face.gameObject(), {textX, -11}, {textWidth, 28}, "", 22, ui::kWhite, true));
     screens.Toast = &rim.gameObject();
     screens.ToastIcon = &icon;
     screens.PlayerIconColor = ui::kGold;
@@ -279,7 +292,7 @@ void buildGameServices(engine::Engine& e, engine::GameObject& root, engine::Game
     buildAchievementsScreen(k, holder, screens, close);
     buildLeaderboardScreen(k, holder, screens, close);
     buildSignInScreen(k, holder, screens);
-    buildServicesToast(k, holder, screens);
+    buildServicesToast(k, canvas, screens);
 }
 
 // A page listed by `dump state` whether it shows or not: its stored keys matter either way.

@@ -76,9 +76,10 @@ public:
         img.raycastTarget = false;
         return img;
     }
+    static constexpr glm::vec4 kFace{0.15f, 0.35f, 0.6f, 1.f};
+    // A raised button; with an icon, drawn before a bold caption as on the menus' buttons.
     GameObject& button(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& caption,
-                       std::function<void()> onClick) {
-        const glm::vec4 face{0.15f, 0.35f, 0.6f, 1.f};
+                       std::function<void()> onClick, const char* icon = nullptr, glm::vec4 face = kFace) {
         engine::Image& img = image(name, parent, centre, size, face);
         GameObject& o = img.gameObject();
         o.addComponent<engine::Button>().addListener(std::move(onClick));
@@ -86,15 +87,21 @@ public:
         addButtonSheen(img, face);
         image(name + "_Lip", o, {0, 3.f - size.y * 0.5f}, {size.x, 6.f}, face * glm::vec4(0.55f, 0.55f, 0.55f, 1.f))
             .raycastTarget = false;
-        label(name + "_Text", o, {0, 2}, size, caption, 26);
+        if (!icon) {
+            label(name + "_Text", o, {0, 2}, size, caption, 26);
+            return o;
+        }
+        const bool light = face.r + face.g + face.b > 1.9f;
+        MenuKit(e_).iconCaption(o, name, size, icon, caption, size.y < 75 ? 26 : 28, light ? ui::kInk : ui::kWhite);
         return o;
     }
     // A button whose click goes to the page's handler under its own name.
-    GameObject& named(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& caption) {
+    GameObject& named(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& caption,
+                      const char* icon = nullptr, glm::vec4 face = kFace) {
         engine::Ref<InGameUIHandler> ui = ui_;
         return button(name, parent, centre, size, caption, [ui, name] {
             if (InGameUIHandler* h = ui.get()) h->On_BtnClick(name);
-        });
+        }, icon, face);
     }
     // A page's tint covers any screen, notch and all; what is on it stays in the safe area.
     GameObject& page(const std::string& name, GameObject& parent, glm::vec4 color) {
@@ -221,6 +228,7 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
 
     // HUD
     addInterfaceIcons(e);
+    makeMenuPictures(e);  // the coin and share marks: a run started straight in a level has not painted them yet
     GameObject& pauseBtn = b.pin(b.button("Btn_Pause", canvasObj, {590, 310}, {80, 80}, "", [uiRef] {
         if (InGameUIHandler* h = uiRef.get()) h->Call_Pause(true);
     }), ui::kTopRight);
@@ -317,32 +325,33 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     // touches meanwhile, the card on it holds the offer.
     GameObject& revive = b.image("RevivePanel", canvasObj, {0, 0}, {4000, 4000}, {0, 0, 0, 0.35f}).gameObject();
     revive.transform().setLocalScale({1.f, 0.f, 1.f});
-    GameObject& card = b.image("ReviveCard", revive, {0, 0}, {600, 300}, panel).gameObject();
-    b.label("Text_Revive", card, {0, 90}, {560, 60}, "Revive?", 40);
+    GameObject& card = b.image("ReviveCard", revive, {0, 0}, {600, 300}, ui::kNavySolid).gameObject();
+    b.image("ReviveRim", card, {0, 144}, {600, 12}, ui::kGold).raycastTarget = false;
+    b.label("Text_Revive", card, {0, 90}, {560, 60}, "Revive?", 44).bold = true;
     b.image("ReviveBar", card, {0, 10}, {500, 30}, {0.2f, 0.2f, 0.2f, 1.f}).raycastTarget = false;
     auto& reviveFill = b.image("im_ReviveFill", card, {0, 10}, {500, 30}, {1.f, 0.8f, 0.1f, 1.f});
     reviveFill.type = engine::ImageType::Filled;
     reviveFill.fillMethod = engine::FillMethod::Horizontal;
     reviveFill.raycastTarget = false;
     reviveFill.setFillAmount(0);
-    b.named("ResumeGame", card, {0, -90}, {300, 80}, "Watch video");
+    b.named("ResumeGame", card, {0, -90}, {300, 80}, "Watch video", "icon_film", ui::kGreen);
     ui.mg_ReviveObj = &revive;
     ui.im_ReviveFill = &reviveFill;
 
     // Pause page.
     GameObject& pause = b.page("PausePage", canvasObj, panel);
-    b.label("Text_Paused", pause, {0, 200}, {600, 80}, "Paused", 48);
+    b.label("Text_Paused", pause, {0, 200}, {600, 80}, "Paused", 52).bold = true;
     b.button("Btn_Resume", pause, {0, 80}, {300, 80}, "Resume", [uiRef] {
         if (InGameUIHandler* h = uiRef.get()) h->Call_Pause(false);
-    });
-    b.named("Btn_PauseRetry", pause, {0, -20}, {300, 80}, "Retry");
-    b.named("Btn_Home", pause, {0, -120}, {300, 80}, "Home");
+    }, "icon_right", ui::kGreen);
+    b.named("Btn_PauseRetry", pause, {0, -20}, {300, 80}, "Retry", "icon_retry");
+    b.named("Btn_Home", pause, {0, -120}, {300, 80}, "Home", "icon_home");
     ui.mg_Pause = &pause;
 
     // Level complete.
     GameObject& lc = b.page("LC_Page", canvasObj, {0.05f, 0.2f, 0.1f, 0.9f});
     // Rows a finger's width apart, so the page fits a notched phone's safe area.
-    b.label("Text_LCTitle", lc, {0, 270}, {800, 80}, "Level Complete", 52);
+    b.label("Text_LCTitle", lc, {0, 270}, {800, 80}, "Level Complete", 52).bold = true;
     const char* lcLines[] = {"Level", "Time", "Damage", "Total"};
     std::array<engine::Text*, 4> lcValues{};
     for (int i = 0; i < 4; ++i) {
@@ -354,26 +363,26 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     ui.Text_TimerReward = lcValues[1];
     ui.Text_DamageReward = lcValues[2];
     ui.Text_TotalReward = lcValues[3];
-    b.named("Btn_Next", lc, {160, -180}, {240, 80}, "Next");
-    b.named("Btn_Home", lc, {-160, -180}, {240, 80}, "Home");
-    b.named("Btn_FShare", lc, {-160, -285}, {240, 70}, "Share");
-    b.named("Btn_MG", lc, {160, -285}, {240, 70}, "More games");
-    ui.mg_DoubleCoinsLC = &b.named("Btn_DoubleCoins", lc, {0, -75}, {320, 70}, "\u25B6 Double coins");
+    b.named("Btn_Next", lc, {160, -180}, {240, 80}, "Next", "icon_next", ui::kGreen);
+    b.named("Btn_Home", lc, {-160, -180}, {240, 80}, "Home", "icon_home");
+    b.named("Btn_FShare", lc, {-160, -285}, {240, 70}, "Share", "ui_share", ui::kBlue);
+    b.named("Btn_MG", lc, {160, -285}, {240, 70}, "More games", "icon_games");
+    ui.mg_DoubleCoinsLC = &b.named("Btn_DoubleCoins", lc, {0, -75}, {320, 70}, "Double coins", "icon_film", ui::kGold);
     ui.mg_DoubleCoinsLC->setActive(false);  // shown once the reward is paid
     ui.Obj_LC = &lc;
 
     // Level failed.
     GameObject& lf = b.page("LF_Page", canvasObj, {0.25f, 0.05f, 0.05f, 0.9f});
-    b.label("Text_LFTitle", lf, {0, 260}, {800, 80}, "Level Failed", 52);
+    b.label("Text_LFTitle", lf, {0, 260}, {800, 80}, "Level Failed", 52).bold = true;
     b.label("Text_LFLevel", lf, {-120, 120}, {240, 50}, "Level", 32);
     ui.Text_LFLevelReward = &b.label("Text_LFLevelValue", lf, {120, 120}, {240, 50}, "0", 32);
     b.label("Text_LFTotal", lf, {-120, 60}, {240, 50}, "Total", 32);
     ui.Text_LFTotalReward = &b.label("Text_LFTotalValue", lf, {120, 60}, {240, 50}, "0", 32);
-    b.named("Btn_LFRetry", lf, {160, -180}, {240, 80}, "Retry");
-    b.named("Btn_Home", lf, {-160, -180}, {240, 80}, "Home");
-    b.named("Btn_FreeCash", lf, {-160, -285}, {240, 70}, "Free coins");
-    b.named("Btn_MG", lf, {160, -285}, {240, 70}, "More games");
-    ui.mg_DoubleCoinsLF = &b.named("Btn_DoubleCoins", lf, {0, -70}, {320, 70}, "\u25B6 Double coins");
+    b.named("Btn_LFRetry", lf, {160, -180}, {240, 80}, "Retry", "icon_retry", ui::kGreen);
+    b.named("Btn_Home", lf, {-160, -180}, {240, 80}, "Home", "icon_home");
+    b.named("Btn_FreeCash", lf, {-160, -285}, {240, 70}, "Free coins", "ui_coin", ui::kBlue);
+    b.named("Btn_MG", lf, {160, -285}, {240, 70}, "More games", "icon_games");
+    ui.mg_DoubleCoinsLF = &b.named("Btn_DoubleCoins", lf, {0, -70}, {320, 70}, "Double coins", "icon_film", ui::kGold);
     ui.mg_DoubleCoinsLF->setActive(false);
     ui.Obj_LF = &lf;
 
@@ -390,8 +399,6 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
         total->color.a = 0;  // its text stays as paid; the count-up shows it
     }
     // The menus' coin on a solid badge: the dimmed pause button under it does not show through.
-    // A run started straight in a level has not painted the menus' pictures yet.
-    makeMenuPictures(e);
     for (GameObject* page : {&lc, &lf})
         if (auto* badge = kit.coinBadge(*page, {1, 1}, {-140, -50}).getComponent<engine::Image>()) badge->color = ui::kNavySolid;
     addLCMoreGames(kit, lc);

@@ -93,6 +93,22 @@ engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject&
     return o;
 }
 
+void MenuKit::iconCaption(engine::GameObject& button, const std::string& name, glm::vec2 size, const std::string& icon,
+                          const std::string& caption, int fontSize, glm::vec4 textColor) {
+    const float iconSize = size.y * 0.62f;
+    const float iconX = caption.empty() ? 0.f : -size.x * 0.5f + 14 + iconSize * 0.5f;
+    // The white icons take the caption's colour; pictures keep their own.
+    auto& img = panel(name + "_Icon", button, ui::kCentre, {iconX, 2}, {iconSize, iconSize},
+                      icon.rfind("icon_", 0) == 0 ? textColor : ui::kWhite);
+    img.sprite = icon;
+    img.preserveAspect = true;
+    img.raycastTarget = false;
+    if (caption.empty()) return;
+    const float textLeft = iconX + iconSize * 0.5f + 6;
+    label(name + "_Text", button, {(textLeft + size.x * 0.5f - 10) * 0.5f, 2}, {size.x * 0.5f - 10 - textLeft, size.y}, caption, fontSize,
+          textColor, true);
+}
+
 engine::GameObject& MenuKit::closeButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
                                          float size, std::function<void()> onClick) {
     engine::GameObject& b = button(name, parent, anchor, pos, {size, size}, "", ui::kRed, std::move(onClick), 24, 0.f, false);

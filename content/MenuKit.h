@@ -59,6 +59,10 @@ public:
     engine::GameObject& button(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
                                const std::string& caption, glm::vec4 color, std::function<void()> onClick, int fontSize = 32,
                                float delay = 0.f, bool growIn = true);
+    // An icon before a caption on a button's face (its size): the icon on the
+    // left, the caption in the room right of it; with no caption the icon is centred.
+    void iconCaption(engine::GameObject& button, const std::string& name, glm::vec2 size, const std::string& icon,
+                     const std::string& caption, int fontSize, glm::vec4 textColor = ui::kWhite);
     // A square red close button with a drawn cross (no glyph).
     engine::GameObject& closeButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, float size,
                                     std::function<void()> onClick);

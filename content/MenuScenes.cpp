@@ -7,6 +7,7 @@
 #include "content/LevelLayout.h"
 #include "content/EngagementPages.h"
 #include "content/MenuKit.h"
+#include "content/models/Icons.h"
 #include "content/RemotePages.h"
 #include "content/models/SharkModel.h"
 #include "game/core/StaticVariables.h"
@@ -334,6 +335,7 @@ constexpr float kShowHeight = 20;
 
 void buildUpgrade(engine::Engine& e) {
     makeMenuPictures(e);
+    addInterfaceIcons(e);
     MenuKit k(e);
     camera(e, {0, kShowHeight + 6, -44}, {0, kShowHeight - 3, 0}, 50);
     sunAndSky(e, true);
@@ -375,11 +377,16 @@ void buildUpgrade(engine::Engine& e) {
         &k.button("Btn_Back", page, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid, click("Btn_Back"), 30);
     // The store's balance changes under the player's hands: rewritten every frame.
     k.coinBadge(page, ui::kTopRight, {-150, -60}, /*everyFrame=*/true);
-    store.mg_BtnPrevS = &k.button("Btn_PrevUpgrade", page, ui::kLeft, {90, 40}, {110, 150}, "<", ui::kNavySolid, click("Btn_PrevUpgrade"), 64, 0, false);
-    store.mg_BtnNextS = &k.button("Btn_NextUpgrade", page, ui::kRight, {-90, 40}, {110, 150}, ">", ui::kNavySolid, click("Btn_NextUpgrade"), 64, 0, false);
+    for (bool next : {false, true}) {
+        const std::string name = next ? "Btn_NextUpgrade" : "Btn_PrevUpgrade";
+        GameObject& arrow = k.button(name, page, next ? ui::kRight : ui::kLeft, {next ? -90.f : 90.f, 40}, {110, 150}, "",
+                                     ui::kNavySolid, click(next ? "Btn_NextUpgrade" : "Btn_PrevUpgrade"), 64, 0, false);
+        k.iconCaption(arrow, name, {110, 110}, next ? "icon_right" : "icon_left", "", 0);
+        (next ? store.mg_BtnNextS : store.mg_BtnPrevS) = &arrow;
+    }
 
     // The card with the shown shark's name and ratings.
-    auto& card = k.panel("SharkCard", page, ui::kBottom, {0, 210}, {760, 160});
+    auto& card = k.panel("SharkCard", page, ui::kBottom, {0, 222}, {760, 160});
     card.raycastTarget = false;
     k.tween(card.gameObject(), e_EffectType::Slide, 0.45f, 0.05f, e_SlideFrom::Down);
     store.Text_SharkName = &k.label("Text_SharkName", card.gameObject(), {0, 52}, {700, 56}, "", 44, ui::kWhite, true);
@@ -394,15 +401,15 @@ void buildUpgrade(engine::Engine& e) {
     store.Text_KillPower->gameObject().setName("Text_KillPower");
     store.Text_ImmunityPower->gameObject().setName("Text_ImmunityPower");
 
-    GameObject& buy = k.button("Btn_Buy", page, ui::kBottom, {-200, 50}, {300, 84}, "", ui::kGreen, click("Btn_Buy"), 34, 0, false);
+    GameObject& buy = k.button("Btn_Buy", page, ui::kBottom, {-200, 72}, {300, 84}, "", ui::kGreen, click("Btn_Buy"), 34, 0, false);
     auto& coin = k.panel("CoinIcon", buy, ui::kLeft, {44, 0}, {44, 44}, ui::kWhite);
     coin.sprite = "ui_coin";
     coin.raycastTarget = false;
     store.Text_SharkCost = &k.label("Text_SharkCost", buy, {26, 2}, {220, 70}, "0", 38, ui::kWhite, true);
     store.mg_BtnBuy = &buy;
-    GameObject& playBtn = k.button("Btn_Play", page, ui::kBottom, {200, 50}, {300, 84}, "PLAY", ui::kGold, click("Btn_Play"), 44, 0.15f);
+    GameObject& playBtn = k.button("Btn_Play", page, ui::kBottom, {200, 72}, {300, 84}, "PLAY", ui::kGold, click("Btn_Play"), 44, 0.15f);
     store.mg_BtnPlay = &playBtn;
-    GameObject& share = k.button("Btn_Youtube", page, ui::kBottomLeft, {130, 50}, {220, 70}, "Share", ui::kRed, click("Btn_Youtube"), 28, 0, false);
+    GameObject& share = k.button("Btn_Youtube", page, ui::kBottomLeft, {130, 72}, {220, 70}, "Share", ui::kRed, click("Btn_Youtube"), 28, 0, false);
     store.mg_BtnYoutube = &share;
     // Buy waits until the first display step decides; play is the one that pulses.
     buy.setActive(!StaticVariables::IsSharkUnlocked(StaticVariables::mi_SelectedShark));

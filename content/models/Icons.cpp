@@ -106,6 +106,38 @@ void addInterfaceIcons(engine::Engine& engine) {
             }
         pictures->set("ui_vignette", w, h, std::move(rgba), false);
     }
+    // The pages' buttons: try again, home, next level, a video, more games.
+    paint(*pictures, "icon_retry", [](glm::vec2 p) {
+        // A ring open at the top right, its arrow head at the top pointing on round.
+        const float ring = std::abs(circle(p, {0, 0}, 0.56f)) - 0.13f;
+        const glm::vec2 from{std::cos(0.35f), std::sin(0.35f)}, to{0.f, 1.f};
+        const float gap = std::min(from.x * p.y - from.y * p.x, p.x * to.y - p.y * to.x);  // > 0 inside the gap
+        const float head = triangle(turned(p - glm::vec2(0.12f, 0.56f), 3), 0.34f, 0.46f, 0.02f);
+        return std::min(std::max(ring, gap), head);
+    });
+    paint(*pictures, "icon_home", [](glm::vec2 p) {
+        const float roof = triangle(p - glm::vec2(0, 0.32f), 0.9f, 0.68f, 0.04f);
+        const float body = box(p, {0, -0.33f}, {0.56f, 0.42f}, 0.06f);
+        const float door = box(p, {0, -0.52f}, {0.15f, 0.26f}, 0.04f);
+        return std::max(std::min(roof, body), -door);
+    });
+    paint(*pictures, "icon_next", [](glm::vec2 p) {
+        return std::min(triangle(turned(p - glm::vec2(-0.14f, 0), 3), 0.62f, 0.92f, 0.06f), box(p, {0.6f, 0}, {0.12f, 0.62f}, 0.05f));
+    });
+    paint(*pictures, "icon_film", [](glm::vec2 p) {
+        // A strip of film with its sprocket holes and a play mark in the frame.
+        float strip = box(p, {0, 0}, {0.9f, 0.66f}, 0.1f);
+        for (float x : {-0.7f, 0.7f})
+            for (float y : {-0.42f, 0.f, 0.42f}) strip = std::max(strip, -box(p, {x, y}, {0.08f, 0.1f}, 0.03f));
+        strip = std::max(strip, -box(p, {0, 0}, {0.46f, 0.5f}, 0.05f));
+        return std::min(strip, triangle(turned(p - glm::vec2(0.04f, 0), 3), 0.26f, 0.4f, 0.02f));
+    });
+    paint(*pictures, "icon_games", [](glm::vec2 p) {
+        float d = 1e9f;
+        for (float x : {-0.4f, 0.4f})
+            for (float y : {-0.4f, 0.4f}) d = std::min(d, box(p, {x, y}, {0.3f, 0.3f}, 0.1f));
+        return d;
+    });
     paint(*pictures, "icon_coin", [](glm::vec2 p) {
         return std::max(circle(p, {0, 0}, 0.9f), -std::max(circle(p, {0, 0}, 0.62f), -box(p, {0, 0}, {0.12f, 0.4f}, 0.04f)));
     });

@@ -10,7 +10,9 @@
 #include "platform/services/games/GamesService.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace apex {
 
@@ -70,6 +72,11 @@ void GameServicesScreens::onFrame() {
     else if (engine::GameObject* p = SignInPage.get(); p && p->activeSelf() &&
              (in.heldKeyDown(this, engine::Key::Return) || in.heldKeyDown(this, engine::Key::Space)))
         SignInClick(true);
+    if (engine::GameObject* t = Toast.get();
+        t && t->activeSelf() && !ToastPlaces.empty() && engine().time().unscaledTime() >= toastRecheck_) {
+        toastRecheck_ = engine().time().unscaledTime() + 0.25;
+        if (const std::size_t best = clearestToastPlace(*t); best != toastPlace_) restToast(*t, best, true);
+    }
     if (toastUntil_ >= 0 && engine().time().unscaledTime() >= toastUntil_) {
         toastUntil_ = -1;
         if (engine::GameObject* t = Toast.get()) t->setActive(false);
@@ -99,9 +106,51 @@ void GameServicesScreens::showNextToast() {
     }
     if (engine::GameObject* t = Toast.get()) {
         t->setActive(true);
-        slideIn(t, ToastHome, 200);
+        if (ToastPlaces.empty()) slideIn(t, ToastHome, 200);
+        else restToast(*t, clearestToastPlace(*t), false);
     }
     toastUntil_ = engine().time().unscaledTime() + ToastSeconds;
+}
+
+std::size_t GameServicesScreens::clearestToastPlace(engine::GameObject& toast) const {
+    auto* rt = toast.getComponent<engine::RectTransform>();
+    engine::UiSystem* ui = engine::UiSystem::of(engine());
+    if (ToastPlaces.empty() || !rt || !ui) return 0;
+    const glm::vec2 anchor = rt->anchorMin(), at = rt->anchoredPosition();
+    std::size_t best = 0;
+    int fewest = -1;
+    for (std::size_t i = 0; i < ToastPlaces.size() && fewest != 0; ++i) {
+        rt->setAnchors(ToastPlaces[i].anchor, ToastPlaces[i].anchor);
+        rt->setAnchoredPosition(ToastPlaces[i].position);
+        const int hidden = ui->coveredWidgets(rt->screenRect(), &toast);
+        if (fewest < 0 || hidden < fewest) {
+            best = i;
+            fewest = hidden;
+        }
+    }
+    rt->setAnchors(anchor, anchor);
+    rt->setAnchoredPosition(at);
+    return best;
+}
+
+void GameServicesScreens::restToast(engine::GameObject& toast, std::size_t place, bool moving) {
+    float from = 200;
+    const glm::vec3 was = toast.transform().localPosition();
+    if (auto* rt = toast.getComponent<engine::RectTransform>(); rt && place < ToastPlaces.size()) {
+        const ToastPlace& p = ToastPlaces[place];
+        rt->setAnchors(p.anchor, p.anchor);
+        rt->setAnchoredPosition(p.position);
+        ToastHome = toast.transform().localPosition();
+        if (p.anchor.y < 0.5f) from = -200;  // from below, at the bottom
+    }
+    toastPlace_ = place;
+    toastRecheck_ = engine().time().unscaledTime() + 0.25;
+    if (!moving) {
+        slideIn(&toast, ToastHome, from);
+        return;
+    }
+    toast.transform().setLocalPosition(was);  // from where it is now
+    glideTo(&toast, ToastHome);
 }
 
 engine::games::GamesService* GameServicesScreens::service() const { return engine::games::GamesService::of(engine()); }
@@ -140,10 +189,14 @@ void GameServicesScreens::Present(Screen s) {
 
 void GameServicesScreens::slideIn(engine::GameObject* panel, glm::vec3 home, float from) {
     if (!panel) return;
-    engine::Tweener* tw = engine::Tweener::of(engine());
-    if (!tw) return;
-    tw->stop(*panel);
     panel->transform().setLocalPosition(home + glm::vec3(0, from, 0));
+    glideTo(panel, home);
+}
+
+void GameServicesScreens::glideTo(engine::GameObject* panel, glm::vec3 home) {
+    engine::Tweener* tw = engine::Tweener::of(engine());
+    if (!panel || !tw) return;
+    tw->stop(*panel);
     engine::TweenArgs a;
     a.duration = 0.4f;
     a.ease = engine::Ease::spring;

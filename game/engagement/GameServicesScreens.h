@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -58,6 +59,13 @@ public:
     engine::Ref<engine::Image> ToastIcon;
     engine::Ref<engine::Text> Text_ToastTitle, Text_ToastLine;
     glm::vec3 ToastHome{0.f};  // where it rests, slid in from above
+    // Places it may rest instead (anchor in its parent, position from there),
+    // tried in order: the first that hides no shown button or text, else the
+    // one that hides fewest. Empty: always ToastHome.
+    struct ToastPlace {
+        glm::vec2 anchor, position;
+    };
+    std::vector<ToastPlace> ToastPlaces;
     float ToastSeconds = 3.f;
 
     // Looks of the rows (the game's palette).
@@ -87,13 +95,21 @@ private:
     void fillAchievements();
     void fillLeaderboard();
     void slideIn(engine::GameObject* panel, glm::vec3 home, float from = 1000);
+    void glideTo(engine::GameObject* panel, glm::vec3 home);
     void showNextToast();
+    // The place hiding least of the page under the toast; the toast is left as it was.
+    std::size_t clearestToastPlace(engine::GameObject& toast) const;
+    // Slides it in there, or from where it is when it moves over.
+    void restToast(engine::GameObject& toast, std::size_t place, bool moving);
 
     struct Pending {
         std::string title, line, icon;
     };
     std::vector<Pending> toasts_;
     double toastUntil_ = -1;  // unscaled time the shown pop-up goes
+    // The page under it may change while it shows (the menu arriving): looked at again now and then.
+    double toastRecheck_ = 0;
+    std::size_t toastPlace_ = 0;
 };
 
 }  // namespace apex

@@ -346,20 +346,27 @@ void Renderer::Impl::drawInterface() {
     }
     // Readouts of the drawing system itself, above everything, sized by the shorter side.
     const int px = std::max(12, std::min(width, height) / 40);
-    if (!fpsLine.empty()) overlayText(fpsLine, {static_cast<float>(width) * 0.5f, px * 0.5f}, px, {1, 1, 0.6f, 1});  // bottom middle, clear of the HUD
+    if (!fpsLine.empty()) {
+        // Small, in the bottom right corner below every page's buttons; on a
+        // phone in the band the gesture bar keeps free, left of a cut-out.
+        const int small = std::max(11, std::min(width, height) / 54);
+        const ScreenInsets& safe = engine.screen().safeArea;
+        const float right = static_cast<float>(width) - std::max(static_cast<float>(safe.right), small * 0.6f);
+        overlayText(fpsLine, {right, small * 0.35f}, small, {1, 1, 0.6f, 1}, 1.f);
+    }
     if (!overlay.empty() && now < overlayUntil)
-        overlayText(overlay, {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f}, px * 3 / 2, {1, 1, 1, 1});
+        overlayText(overlay, {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f}, px * 3 / 2, {1, 1, 1, 1}, 0.5f);
     glm::mat4 ortho = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
     flushFlat(ortho, false);
     if (frame % 60 == 0) dropUnusedText();
 }
 
-void Renderer::Impl::overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color) {
+void Renderer::Impl::overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color, float alignX) {
     const auto* e = text(s, px, true, "", 0, TextRaster::Left);
     if (!e) return;
-    // Centred on x when it is the middle of the screen, else from the left; a dark box behind.
+    // `at` is the bottom of the line and the point alignX of its width (0 left, 1 right); a dark box behind.
     glm::vec2 lo = at;
-    if (std::fabs(at.x - static_cast<float>(width) * 0.5f) < 1.f) lo.x -= static_cast<float>(e->width) * 0.5f;
+    lo.x -= static_cast<float>(e->width) * alignX;
     lo = glm::round(lo);
     const glm::vec2 size(e->width, e->height), pad(px * 0.4f, px * 0.2f);
     const glm::vec2 c = lo + size * 0.5f, half = size * 0.5f + pad;

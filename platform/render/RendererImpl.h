@@ -125,7 +125,7 @@ struct Renderer::Impl {
     void makeBlobTexture();
     void drawShadows(const glm::mat4& viewProj, const ViewVolume& seen, const glm::vec3& camPos, double now);
     // One line of text at a screen point (pixels, bottom-left origin), on the interface's batch.
-    void overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color);
+    void overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color, float alignX);
 
     // The scene's own framebuffer when it is multisampled or scaled: drawn
     // there, then resolved and stretched onto the window.

@@ -11,7 +11,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace engine {
 
@@ -115,6 +117,83 @@ Rect UiSystem::grownToTouch(const Rect& local, const glm::mat3& toScreen, float 
     r.width = w;
     r.height = h;
     return r;
+}
+
+namespace {
+
+bool shownOnScreen(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (const auto* g = p->getComponent<CanvasGroup>(); g && g->alpha() < 0.01f) return false;
+    const auto* rt = o.getComponent<RectTransform>();
+    const Canvas* c = rt ? rt->canvas() : nullptr;
+    return c && c->usable();
+}
+
+bool under(const GameObject* o, const GameObject* root) {
+    for (; o && root; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.x < b.x + b.width && b.x < a.x + a.width &&
+           a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The part of a text's box its lines fill, by an average advance of the face.
+Rect inkOf(const Text& t, const RectTransform& rt) {
+    const Rect box = rt.rect();
+    std::size_t longest = 0, line = 0, lines = 1;
+    for (unsigned char ch : t.text) {
+        if (ch == '\n') {
+            ++lines;
+            line = 0;
+        } else if ((ch & 0xC0) != 0x80) {  // one per character, not per byte
+            longest = std::max(longest, ++line);
+        }
+    }
+    const float em = static_cast<float>(t.fontSize);
+    const glm::vec2 ink{std::min(box.width, static_cast<float>(longest) * em * (t.bold ? 0.66f : 0.6f)),
+                        std::min(box.height, static_cast<float>(lines) * em * 1.2f * t.lineSpacing)};
+    const glm::vec2 at = box.min() + (box.size() - ink) * anchorPoint(t.alignment);
+    const glm::mat3 toScreen = rt.localToScreenMatrix();
+    glm::vec2 lo{1e30f}, hi{-1e30f};
+    for (glm::vec2 c : {at, at + glm::vec2(ink.x, 0), at + ink, at + glm::vec2(0, ink.y)}) {
+        const glm::vec3 s = toScreen * glm::vec3(c, 1.f);
+        lo = glm::min(lo, glm::vec2(s));
+        hi = glm::max(hi, glm::vec2(s));
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+int UiSystem::coveredWidgets(const Rect& screen, const GameObject* except) const {
+    const Rect display{0, 0, static_cast<float>(engine_.screen().width), static_cast<float>(engine_.screen().height)};
+    int n = 0;
+    std::vector<const GameObject*> panels;
+    // A shown button or text, and the panels it sits on (short of a backdrop over the whole screen).
+    auto shown = [&](const GameObject& o, const Rect& r) {
+        if (under(&o, except) || !shownOnScreen(o)) return;
+        if (overlaps(screen, r)) ++n;
+        for (const GameObject* p = o.parent(); p; p = p->parent()) {
+            const auto* img = p->getComponent<Image>();
+            const auto* rt = p->getComponent<RectTransform>();
+            if (!img || !rt || !img->enabled() || img->color.a <= 0.01f) continue;
+            if (std::find(panels.begin(), panels.end(), p) != panels.end()) break;
+            const Rect pr = rt->screenRect();
+            if (pr.x <= display.x && pr.y <= display.y && pr.x + pr.width >= display.width && pr.y + pr.height >= display.height) break;
+            panels.push_back(p);
+            if (overlaps(screen, pr)) ++n;
+        }
+    };
+    for (Button* b : engine_.findComponents<Button>())
+        if (const auto* rt = b->gameObject().getComponent<RectTransform>(); b->enabled() && rt) shown(b->gameObject(), rt->screenRect());
+    for (Text* t : engine_.findComponents<Text>())
+        if (const auto* rt = t->gameObject().getComponent<RectTransform>();
+            rt && t->enabled() && !t->text.empty() && t->color.a > 0.01f)
+            shown(t->gameObject(), inkOf(*t, *rt));
+    return n;
 }
 
 std::vector<UiRaycastHit> UiSystem::raycastAll(glm::vec2 screen) const {

@@ -281,3 +281,44 @@ TEST(UiPointer, FingersAreIndependentAndAQuickTapClicks) {
     EXPECT_EQ(log.kinds(), (Names{"down", "drag", "up"}));
     EXPECT_FALSE(f.ui.pointerIsDown(0));
 }
+
+TEST(UiCover, CountsShownButtonsTextsByTheirLettersAndThePanelsUnderThem) {
+    UiFixture f;
+    f.box("Backdrop", nullptr, {640, 360}, {4000, 4000});  // over the whole screen: never counted
+    auto& panel = f.box("Panel", nullptr, {300, 300}, {400, 200});
+    auto& label = f.box("Label", &panel, {640, 360}, {400, 200}, false).addComponent<Text>();  // centred in the panel
+    label.text = "Hi";
+    label.fontSize = 20;
+    label.alignment = TextAnchor::MiddleCenter;
+    int clicks = 0;
+    f.button("Button", {900, 500}, &clicks);
+    auto& toast = f.box("Toast", nullptr, {640, 650}, {300, 60});
+    auto& own = f.box("ToastLine", &toast, {640, 360}, {300, 60}, false).addComponent<Text>();
+    own.text = "Signed in";
+    own.fontSize = 24;
+    own.alignment = TextAnchor::MiddleCenter;
+
+    auto around = [](glm::vec2 centre, float half) { return Rect{centre.x - half, centre.y - half, 2 * half, 2 * half}; };
+    struct Case {
+        const char* what;
+        Rect where;
+        const GameObject* except;
+        int want;
+    } cases[] = {
+        {"the letters and their panel", around({300, 300}, 8), nullptr, 2},
+        {"the panel's empty corner: its box, not the text's", around({140, 230}, 10), nullptr, 1},
+        {"a button", around({900, 500}, 5), nullptr, 1},
+        {"only the backdrop", around({640, 100}, 20), nullptr, 0},
+        {"the pop-up itself, left out", around({640, 650}, 10), &toast, 0},
+        {"the pop-up itself, counted", around({640, 650}, 10), nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(f.ui.coveredWidgets(c.where, c.except), c.want);
+    }
+    label.text.clear();  // a panel holding nothing shown is not counted
+    EXPECT_EQ(f.ui.coveredWidgets(around({300, 300}, 8)), 0);
+    panel.getComponent<Image>()->color.a = 0;
+    label.text = "Hi";
+    EXPECT_EQ(f.ui.coveredWidgets(around({300, 300}, 8)), 1) << "a clear panel is no panel";
+}
