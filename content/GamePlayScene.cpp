@@ -77,16 +77,21 @@ public:
         return img;
     }
     static constexpr glm::vec4 kFace{0.15f, 0.35f, 0.6f, 1.f};
+    // Raised like the menus' buttons: a sheen, and a darker lip along the bottom.
+    void raise(engine::Image& img) {
+        const glm::vec2 size = img.gameObject().getComponent<engine::RectTransform>()->sizeDelta();
+        addButtonSheen(img, img.color);
+        image(img.gameObject().name() + "_Lip", img.gameObject(), {0, 3.f - size.y * 0.5f}, {size.x, 6.f},
+              img.color * glm::vec4(0.55f, 0.55f, 0.55f, 1.f))
+            .raycastTarget = false;
+    }
     // A raised button; with an icon, drawn before a bold caption as on the menus' buttons.
     GameObject& button(const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size, const std::string& caption,
                        std::function<void()> onClick, const char* icon = nullptr, glm::vec4 face = kFace) {
         engine::Image& img = image(name, parent, centre, size, face);
         GameObject& o = img.gameObject();
         o.addComponent<engine::Button>().addListener(std::move(onClick));
-        // Raised like the menus' buttons: a sheen, and a darker lip along the bottom.
-        addButtonSheen(img, face);
-        image(name + "_Lip", o, {0, 3.f - size.y * 0.5f}, {size.x, 6.f}, face * glm::vec4(0.55f, 0.55f, 0.55f, 1.f))
-            .raycastTarget = false;
+        raise(img);
         if (!icon) {
             label(name + "_Text", o, {0, 2}, size, caption, 26);
             return o;
@@ -125,6 +130,20 @@ private:
     engine::Engine& e_;
     engine::Ref<InGameUIHandler> ui_;
 };
+
+// A solid card with a gold band along its top, drawn behind a page's own
+// widgets (they stay the page's children, so they grow in one by one); with
+// a title `titleY` above its centre.
+void pageCard(UiBuilder& b, GameObject& page, const std::string& name, glm::vec2 centre, glm::vec2 size, const std::string& title,
+          float titleY) {
+    engine::Image& c = b.image(name, page, centre, size, ui::kNavySolid);
+    c.raycastTarget = false;
+    b.image(name + "_Rim", c.gameObject(), {0, size.y * 0.5f - 6}, {size.x, 12}, ui::kGold).raycastTarget = false;
+    if (title.empty()) return;
+    engine::Text& t = b.label(name + "_Title", page, centre + glm::vec2(0, titleY), {size.x - 80, 56}, title, 40);
+    t.bold = true;
+    t.color = ui::kGold;
+}
 
 engine::Ref<engine::ParticleEffect> effect(engine::Engine& e, GameObject& parent, const char* name) {
     auto& p = e.createObject(name, &parent).addComponent<engine::ParticleEffect>();
@@ -257,6 +276,7 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     auto& totalCaption = b.label("Text_TotalTargetCaption", canvasObj, {180, 310}, {90, 50}, "Total :", 24);
     b.pin(totalCaption.gameObject(), ui::kTop);
     ui.Text_TotalTargetCount = &b.label("Text_TotalTargetCount", canvasObj, {305, 310}, {160, 50}, "0 / 0", 32);
+    ui.Text_TotalTargetCount->bold = true;
     b.pin(ui.Text_TotalTargetCount->gameObject(), ui::kTop);
     auto& grandLine = canvasObj.addComponent<ShownWithRows>();  // one counter when the panel has one row
     grandLine.graphic = ui.Text_TotalTargetCount.get();
@@ -274,8 +294,14 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
         auto& strip = b.image("TargetRow_" + std::to_string(r + 1), targets, {0, 110.f - 44.f * r}, {220, 40}, panel);
         strip.raycastTarget = false;
         GameObject& row = strip.gameObject();
-        ui.Text_TaragetNames[static_cast<std::size_t>(r)] = &b.label("Text_TargetName", row, {-45, 0}, {130, 40}, "", 24);
-        ui.Text_TargetCounts[static_cast<std::size_t>(r)] = &b.label("Text_TargetCount", row, {65, 0}, {90, 40}, "", 24);
+        // Names from the left edge and counts to the right one, every row in one size: the longest name fits it.
+        engine::Text& name = b.label("Text_TargetName", row, {-30, 0}, {144, 40}, "", 20);
+        name.alignment = engine::TextAnchor::MiddleLeft;
+        engine::Text& count = b.label("Text_TargetCount", row, {72, 0}, {60, 40}, "", 24);
+        count.alignment = engine::TextAnchor::MiddleRight;
+        count.bold = true;
+        ui.Text_TaragetNames[static_cast<std::size_t>(r)] = &name;
+        ui.Text_TargetCounts[static_cast<std::size_t>(r)] = &count;
         ui.mg_TargetObjs[static_cast<std::size_t>(r)] = &row;
         grandLine.rows.emplace_back(&row);
         row.setActive(false);
@@ -298,9 +324,9 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     GameObject& arrows = b.pin(b.node("YArrows", canvasObj, {520, -200}, {120, 260}), ui::kBottomRight);
     ui.YArrowsParent = &arrows;
     for (bool down : {false, true}) {
-        GameObject& arrow =
-            b.image(down ? "Btn_Down" : "Btn_Up", arrows, {0, down ? -70.f : 70.f}, {110, 110}, {0.15f, 0.35f, 0.6f, 1.f})
-                .gameObject();
+        engine::Image& face = b.image(down ? "Btn_Down" : "Btn_Up", arrows, {0, down ? -70.f : 70.f}, {110, 110}, UiBuilder::kFace);
+        GameObject& arrow = face.gameObject();
+        b.raise(face);
         b.icon(arrow.name() + "_Icon", arrow, {0, 0}, {56, 56}, down ? "icon_down" : "icon_up");
         auto& hold = arrow.addComponent<HoldButton>();
         hold.onPress = [uiRef, down] {
@@ -313,12 +339,14 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
 
     // Help panels: shown once, on the first surface and the first underwater level.
     GameObject& help = b.page("SurfaceHelp", canvasObj, panel);
-    b.label("Text_Help", help, {0, 60}, {900, 200}, "Steer with the stick, jump to catch what is on the beach.", 32);
-    b.named("Btn_Help", help, {0, -250}, {220, 80}, "OK");
+    pageCard(b, help, "HelpCard", {0, 0}, {980, 360}, "HOW TO PLAY", 128);
+    b.label("Text_Help", help, {0, 30}, {900, 120}, "Steer with the stick, jump to catch what is on the beach.", 32);
+    b.named("Btn_Help", help, {0, -110}, {240, 84}, "OK", "icon_check", ui::kGreen);
     ui.mg_SurfaceHelp = &help;
     GameObject& helpU = b.page("UnderWaterHelp", canvasObj, panel);
-    b.label("Text_HelpU", helpU, {0, 60}, {900, 200}, "Steer with the stick, climb and dive with the arrows.", 32);
-    b.named("Btn_HelpU", helpU, {0, -250}, {220, 80}, "OK");
+    pageCard(b, helpU, "HelpCardU", {0, 0}, {980, 360}, "HOW TO PLAY", 128);
+    b.label("Text_HelpU", helpU, {0, 30}, {900, 120}, "Steer with the stick, climb and dive with the arrows.", 32);
+    b.named("Btn_HelpU", helpU, {0, -110}, {240, 84}, "OK", "icon_check", ui::kGreen);
     ui.mg_UnderWaterHelp = &helpU;
 
     // Revive offer: shown by its height. A shade over the HUD takes the
@@ -340,7 +368,8 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
 
     // Pause page.
     GameObject& pause = b.page("PausePage", canvasObj, panel);
-    b.label("Text_Paused", pause, {0, 200}, {600, 80}, "Paused", 52).bold = true;
+    pageCard(b, pause, "PauseCard", {0, 30}, {420, 440}, "", 0);
+    b.label("Text_Paused", pause, {0, 186}, {380, 70}, "Paused", 52).bold = true;
     b.button("Btn_Resume", pause, {0, 80}, {300, 80}, "Resume", [uiRef] {
         if (InGameUIHandler* h = uiRef.get()) h->Call_Pause(false);
     }, "icon_right", ui::kGreen);

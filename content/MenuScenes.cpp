@@ -446,7 +446,8 @@ void buildPush(engine::Engine& e) {
     k.label("Text_Empty", canvas, {0, -30}, {900, 50}, "Nothing here yet.", 30, ui::kMuted);
     canvas.addComponent<BackKey>().button =
         &k.button("Btn_Back", canvas, ui::kTopLeft, {110, -60}, {170, 76}, "Back", ui::kNavySolid,
-                  [] { GoThroughLoading(engine::Engine::current(), std::string(kMenuScene)); }, 30);
+                  [] { GoThroughLoading(engine::Engine::current(), std::string(kMenuScene)); }, 30, 0.f,
+                  /*growIn=*/false);  // no page here to grow it in: it would stay hidden
 }
 
 }  // namespace

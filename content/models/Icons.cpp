@@ -30,6 +30,12 @@ float box(glm::vec2 p, glm::vec2 centre, glm::vec2 half, float round) {
     return glm::length(glm::max(q, 0.f)) + std::min(std::max(q.x, q.y), 0.f) - round;
 }
 float circle(glm::vec2 p, glm::vec2 centre, float r) { return glm::length(p - centre) - r; }
+// A stroke of radius r from a to b, round-ended.
+float segment(glm::vec2 p, glm::vec2 a, glm::vec2 b, float r) {
+    const glm::vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.f, 1.f);
+    return glm::length(pa - ba * h) - r;
+}
 // A triangle pointing up, of half width w and height h, round-cornered.
 float triangle(glm::vec2 p, float w, float h, float round) {
     p.y += h * 0.4f;
@@ -131,6 +137,9 @@ void addInterfaceIcons(engine::Engine& engine) {
             for (float y : {-0.42f, 0.f, 0.42f}) strip = std::max(strip, -box(p, {x, y}, {0.08f, 0.1f}, 0.03f));
         strip = std::max(strip, -box(p, {0, 0}, {0.46f, 0.5f}, 0.05f));
         return std::min(strip, triangle(turned(p - glm::vec2(0.04f, 0), 3), 0.26f, 0.4f, 0.02f));
+    });
+    paint(*pictures, "icon_check", [](glm::vec2 p) {
+        return std::min(segment(p, {-0.6f, 0.02f}, {-0.16f, -0.42f}, 0.14f), segment(p, {-0.16f, -0.42f}, {0.64f, 0.5f}, 0.14f));
     });
     paint(*pictures, "icon_games", [](glm::vec2 p) {
         float d = 1e9f;
