@@ -53,6 +53,8 @@ const std::vector<OptionRow>& optionTable() {
          [](Options& o, const ArgValue& v) { o.screenshot = v.text; }},
         {"--at", Arg::number("SECONDS", 0, 86400), "when to take the --screenshot (default 0)",
          [](Options& o, const ArgValue& v) { o.at = static_cast<float>(v.number); }},
+        {"--time-first-frame", {}, "draw the first frame, wait until it is finished, print how long after the process started that was, then quit",
+         [](Options& o, const ArgValue&) { o.timeFirstFrame = true; }},
         {"--width", Arg::integer("PIXELS", 320, 7680), "width of the window or the off-screen picture (default 1280)",
          [](Options& o, const ArgValue& v) { o.width = static_cast<int>(v.integer); }},
         {"--height", Arg::integer("PIXELS", 240, 4320), "height of the window or the off-screen picture (default 720)",
@@ -139,6 +141,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.record.empty() && (o.headless || !o.script.empty())) {
         error = "--record writes down play in a window; it does not go with --headless or --script";
+        return false;
+    }
+    if (o.timeFirstFrame && (!o.script.empty() || !o.record.empty() || !o.screenshot.empty())) {
+        error = "--time-first-frame ends the run at its first frame; it does not go with --script, --record or --screenshot";
         return false;
     }
     if (!o.safeAreaText.empty() && !parseInsets(o.safeAreaText, o.safeArea)) {

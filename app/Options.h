@@ -28,6 +28,7 @@ struct Options {
     std::string configHost;  // empty: the settings file's, else the maker's
     std::string screenshot;  // write this PNG after `at` seconds of game time, then quit
     float at = 0;
+    bool timeFirstFrame = false;  // draw one frame, wait for it, print when that was since the process started, quit
     e_GameMode mode = e_GameMode::Career;
     int width = 0, height = 0;  // window or off-screen picture in pixels; 0: 1280 x 720
     std::string safeAreaText;   // --safe-area as given, read into safeArea

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 
 #include "app/Driver.h"
 #include "app/Options.h"
@@ -104,6 +106,37 @@ int finish(int code, const engine::KeyValueStore& store) {
         code = 128 + stopSignal.load();
     }
     return code;
+}
+
+// Seconds since the kernel started this process (its record has 10 ms steps).
+double processAge() {
+    std::ifstream in("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {}  // the 22nd field is the start, in clock ticks since boot
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double ticks = std::strtod(field.c_str(), nullptr);
+    return static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9 -
+           ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// --time-first-frame's answer, once the frame is drawn and finished; the
+// monotonic clock lets a launcher time the run from its own start.
+int reportFirstFrame(Backend& backend) {
+    if (!backend.drawAndWait()) {
+        std::fprintf(stderr, "apextide: --time-first-frame: %s\n", backend.screenshot("").c_str());
+        return 1;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("first frame finished %.3f s after the process started (monotonic clock %lld.%09ld s)\n", processAge(),
+                static_cast<long long>(now.tv_sec), now.tv_nsec);
+    std::fflush(stdout);
+    return 0;
 }
 
 }  // namespace
@@ -215,6 +248,10 @@ int runProgram(int argc, char** argv) {
             }
             return open && !stopSignal;
         };
+        if (options.timeFirstFrame) {
+            engine.runFrame(dt);
+            return finish(reportFirstFrame(*backend), *store);
+        }
         Driver driver(engine, options.fps, std::move(hooks));
         int code = 0;
         StoppableInput stdinBuffer(0);
@@ -242,6 +279,7 @@ int runProgram(int argc, char** argv) {
                                              : " (offline; --online records with the network, but a replay cannot time its answers)"));
     }
     WindowedPlay play(engine, *backend, options.fps, recorder);
+    if (options.timeFirstFrame) return finish(play.step() ? reportFirstFrame(*backend) : 0, *store);
     while (!stopSignal && play.step()) {
         if (!options.screenshot.empty() && engine.time().time() >= options.at) {
             std::string failure = backend->screenshot(options.screenshot);

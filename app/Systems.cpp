@@ -23,6 +23,7 @@
 #include "platform/services/games/GamesService.h"
 #include "platform/services/push/PushService.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Pictures.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/services/bridge/DesktopWebView.h"
@@ -47,6 +48,12 @@ public:
         if (renderer_.window() && renderer_.drawEveryFrame) renderer_.window()->present();
     }
     bool draws() const override { return renderer_.active(); }
+    bool drawAndWait() override {
+        if (!renderer_.active()) return false;
+        if (!renderer_.drawEveryFrame) renderer_.render();
+        renderer_.waitUntilDrawn();
+        return true;
+    }
     std::string screenshot(const std::string& file) override { return renderer_.screenshot(file); }
 
 private:
@@ -98,6 +105,8 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     std::unique_ptr<engine::Window> window;
     std::string notDrawn = kNotDrawnHeadless;
     if (!options.headless || offscreenRequested()) {
+        // Its built-in pictures are painted on workers while the window opens.
+        engine.addSystem<engine::Pictures>();
         engine::WindowOptions wo;
         wo.visible = !options.headless;
         if (options.gl == "es") wo.api = engine::GlApi::Es;

@@ -24,6 +24,9 @@ public:
     virtual bool pumpEvents() { return true; }
     virtual void present() {}
     virtual bool draws() const { return false; }
+    // Draws the current state unless every frame is drawn anyway, then waits
+    // until the GPU has finished it; false when nothing is drawn in this run.
+    virtual bool drawAndWait() { return false; }
     // Empty on success, else the reason.
     virtual std::string screenshot(const std::string& file);
 

@@ -288,9 +288,16 @@ void addAdPosters(engine::Engine& engine) {
     auto* renderer = engine.system<engine::Renderer>();
     auto* pictures = engine.system<engine::Pictures>();
     if (!renderer || !renderer->active() || !pictures) return;
-    constexpr int w = 480, h = 270;
     for (const auto& g : kPromoted)
-        if (!pictures->find(g.picture)) pictures->set(g.picture, w, h, g.paint(w, h), false);
+        if (!pictures->has(g.picture))
+            pictures->paintLater(g.picture, [paint = g.paint] {
+                engine::Picture p;
+                p.width = 480;
+                p.height = 270;
+                p.rgba = paint(p.width, p.height);
+                p.repeat = false;
+                return p;
+            });
 }
 
 void installAdNetworks(engine::Engine& engine, bool headless, std::uint64_t seed) {

@@ -545,6 +545,20 @@ Canvas2D lockedView() {
 
 void put(engine::Pictures& p, const std::string& name, const Canvas2D& c) { p.set(name, c.w, c.h, c.bytes(), false); }
 
+// Painted on a worker: these are not needed by the first frames.
+template <class F>
+void putLater(engine::Pictures& p, const std::string& name, F paint) {
+    p.paintLater(name, [paint] {
+        const Canvas2D c = paint();
+        engine::Picture out;
+        out.width = c.w;
+        out.height = c.h;
+        out.rgba = c.bytes();
+        out.repeat = false;
+        return out;
+    });
+}
+
 }  // namespace
 
 std::string levelPicture(int level, bool underwater) {
@@ -556,19 +570,19 @@ void makeMenuPictures(engine::Engine& e, const LevelCatalog* levels) {
     auto* renderer = e.system<engine::Renderer>();
     auto* pictures = e.system<engine::Pictures>();
     if (!renderer || !renderer->active() || !pictures) return;
-    if (!pictures->find("ui_coin")) {
-        put(*pictures, "ui_coin", coin());
-        put(*pictures, "ui_lock", lock());
-        put(*pictures, "ui_trophy", trophy());
-        put(*pictures, kLockedLevelPicture, lockedView());
-        put(*pictures, "ui_star", star(true));
-        put(*pictures, "ui_star_empty", star(false));
+    if (!pictures->has("ui_coin")) {
+        putLater(*pictures, "ui_coin", [] { return coin(); });
+        putLater(*pictures, "ui_lock", [] { return lock(); });
+        putLater(*pictures, "ui_trophy", [] { return trophy(); });
+        putLater(*pictures, kLockedLevelPicture, [] { return lockedView(); });
+        putLater(*pictures, "ui_star", [] { return star(true); });
+        putLater(*pictures, "ui_star_empty", [] { return star(false); });
         const char* marks[] = {"ui_social_fb", "ui_social_yt", "ui_social_tw", "ui_social_ig", "ui_share"};
-        for (int i = 0; i < 5; ++i) put(*pictures, marks[i], socialMark(i));
-        put(*pictures, "ui_fin", fin());
+        for (int i = 0; i < 5; ++i) putLater(*pictures, marks[i], [i] { return socialMark(i); });
+        putLater(*pictures, "ui_fin", [] { return fin(); });
     }
     // The level pictures come with the levels, once.
-    if (!levels || pictures->find(levelPicture(1, false))) return;
+    if (!levels || pictures->has(levelPicture(1, false))) return;
     for (int level = 1; level <= 15; ++level) {
         const bool underwater = GamePlaySceneOf(level) == "GamePlay_UnderWater";
         const e_GamePlay play = underwater ? e_GamePlay::UnderWater : e_GamePlay::Surface;

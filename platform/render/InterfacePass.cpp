@@ -180,6 +180,17 @@ void Renderer::Impl::addFlat(GLuint texture, bool depthTest) {
         flatBatches.push_back({texture, static_cast<int>(flat.size()), 0, depthTest});
 }
 
+void Renderer::Impl::uploadFlat() {
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+    const std::size_t bytes = flat.size() * sizeof(FlatVertex);
+    if (bytes > flatCapacity) {
+        flatCapacity = std::max(bytes, flatCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), flat.data());
+}
+
 void Renderer::Impl::flushFlat(const glm::mat4& matrix, bool world) {
     if (flat.empty()) {
         flatBatches.clear();
@@ -189,14 +200,7 @@ void Renderer::Impl::flushFlat(const glm::mat4& matrix, bool world) {
         int end = i + 1 < flatBatches.size() ? flatBatches[i + 1].first : static_cast<int>(flat.size());
         flatBatches[i].count = end - flatBatches[i].first;
     }
-    glBindVertexArray(flatVao);
-    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-    const std::size_t bytes = flat.size() * sizeof(FlatVertex);
-    if (bytes > flatCapacity) {
-        flatCapacity = std::max(bytes, flatCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), flat.data());
+    uploadFlat();
     flatProgram.use();
     gl::set(flatMatrix, matrix);
     glActiveTexture(GL_TEXTURE0);

@@ -15,11 +15,97 @@ Pictures::Pictures() {
     Picture white;
     white.width = white.height = 4;
     white.rgba.assign(4 * 4 * 4, 255);
+    white.version = ++revision_;
     pictures_.emplace("white", std::move(white));
-    pictures_.emplace("sand", textures::sand());
-    pictures_.emplace("caustics", textures::caustics());
-    pictures_.emplace("noise", textures::noise());
-    for (auto& [name, p] : pictures_) p.version = ++revision_;
+    paintLater("sand", [] { return textures::sand(); });
+    paintLater("caustics", [] { return textures::caustics(); });
+    paintLater("noise", [] { return textures::noise(); });
+}
+
+Pictures::~Pictures() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& w : workers_) w.join();
+}
+
+void Pictures::paintLater(const std::string& name, std::function<Picture()> painter) {
+    drop(name);
+    Pending& p = pending_[name];
+    p.version = ++revision_;
+    std::packaged_task<Picture()> task(std::move(painter));
+    p.picture = task.get_future();
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queue_.emplace_back(name, std::move(task));
+        // A few workers at most: the pictures are small, the cores shared.
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        if (workers_.size() < std::min<std::size_t>(3, cores - 1) && workers_.size() < queue_.size())
+            workers_.emplace_back([this] { work(); });
+    }
+    wake_.notify_one();
+}
+
+void Pictures::work() {
+    for (;;) {
+        std::packaged_task<Picture()> task;
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            wake_.wait(hold, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) return;
+            task = std::move(queue_.front().second);
+            queue_.pop_front();
+        }
+        task();
+    }
+}
+
+void Pictures::settle(std::string_view name) const {
+    auto it = pending_.find(name);
+    if (it == pending_.end()) return;
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == name; });
+        if (queued != queue_.end()) {
+            std::packaged_task<Picture()> task = std::move(queued->second);
+            queue_.erase(queued);
+            hold.unlock();
+            task();
+        }
+    }
+    Picture p;
+    try {
+        p = it->second.picture.get();
+    } catch (const std::exception& e) {
+        log::error("Pictures: '" + std::string(name) + "' could not be painted: " + e.what());
+        pending_.erase(it);
+        return;
+    }
+    p.version = it->second.version;
+    const std::string key(name);
+    pending_.erase(it);
+    if (p.width <= 0 || p.height <= 0 ||
+        p.rgba.size() != static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4) {
+        log::error("Pictures: '" + key + "' was painted with " + std::to_string(p.rgba.size()) + " bytes for " +
+                   std::to_string(p.width) + "x" + std::to_string(p.height) + " pixels");
+        return;
+    }
+    pictures_[key] = std::move(p);
+}
+
+void Pictures::drop(std::string_view name) {
+    auto it = pending_.find(name);
+    if (it == pending_.end()) return;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == name; });
+        if (queued != queue_.end()) queue_.erase(queued);
+    }
+    if (it->second.picture.valid()) it->second.picture.wait();  // a worker may be painting it
+    pending_.erase(it);
 }
 
 bool Pictures::set(const std::string& name, int width, int height, std::vector<std::uint8_t> rgba, bool repeat) {
@@ -29,6 +115,7 @@ bool Pictures::set(const std::string& name, int width, int height, std::vector<s
                        std::to_string(width) + "x" + std::to_string(height) + " pixels");
         return false;
     }
+    drop(name);
     Picture& p = pictures_[name];
     p.width = width;
     p.height = height;
@@ -64,10 +151,17 @@ bool Pictures::load(const std::string& name, const std::string& path, bool repea
 }
 
 void Pictures::remove(const std::string& name) {
-    if (pictures_.erase(name)) ++revision_;
+    const bool painting = pending_.count(name) > 0;
+    drop(name);
+    if (pictures_.erase(name) || painting) ++revision_;
+}
+
+bool Pictures::has(std::string_view name) const {
+    return pending_.find(name) != pending_.end() || pictures_.find(name) != pictures_.end();
 }
 
 const Picture* Pictures::find(std::string_view name) const {
+    if (!pending_.empty()) settle(name);
     auto it = pictures_.find(name);
     return it == pictures_.end() ? nullptr : &it->second;
 }

@@ -76,16 +76,44 @@ void setInstancePointers(std::size_t first) {
 // blending two levels on a software rasteriser, and it does not show.
 bool sampledEverywhere(std::string_view name) { return name == "noise" || name == "caustics"; }
 
+// The next mip level of a w x h RGBA picture: each pixel the mean of a 2x2
+// block (the last row or column of an odd size is used twice).
+void halve(const std::uint8_t* from, int w, int h, std::vector<std::uint8_t>& to) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    to.resize(static_cast<std::size_t>(nw) * static_cast<std::size_t>(nh) * 4);
+    auto at = [&](int x, int y) { return from + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4; };
+    std::uint8_t* out = to.data();
+    for (int y = 0; y < nh; ++y) {
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const std::uint8_t *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
+            for (int k = 0; k < 4; ++k) *out++ = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+    }
+}
+
+// The mip levels are made here: a software rasteriser's own mipmap making
+// is a blit whose shaders it compiles afresh in every process, ~50 ms at start.
 void uploadPicture(GLuint id, const Picture& p, bool cheapMips = false) {
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.rgba.data());
+    std::vector<std::uint8_t> level[2];
+    const std::uint8_t* from = p.rgba.data();
+    for (int w = p.width, h = p.height, i = 1; w > 1 || h > 1; ++i) {
+        std::vector<std::uint8_t>& to = level[i % 2];
+        halve(from, w, h, to);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, to.data());
+        from = to.data();
+    }
     GLint wrap = p.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, cheapMips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-    glGenerateMipmap(GL_TEXTURE_2D);
 }
 
 }  // namespace
@@ -121,6 +149,18 @@ Renderer::Renderer(Engine& engine, std::unique_ptr<Window> window) : engine_(eng
     }
     if (level < 0 || level > 2) level = impl_->software ? 1 : 2;
     setQualityLevel(level, false);
+    // A software rasteriser's threads fault in every page of a framebuffer
+    // the first time they write it, tens of ms at full size: clear both now,
+    // so that happens while the game loads rather than in the first frame.
+    impl_->width = std::max(1, window_->pixelWidth());
+    impl_->height = std::max(1, window_->pixelHeight());
+    int w = 0, h = 0;
+    glClearColor(0, 0, 0, 1);
+    if (impl_->useSceneTarget(quality_, window_->samples(), w, h)) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, impl_->width, impl_->height);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFlush();
 }
 
 Renderer::Quality Renderer::preset(int level, bool software) {
@@ -315,6 +355,22 @@ void Renderer::Impl::dropSceneTarget() {
     target = {};
 }
 
+namespace {
+
+GLuint makeTargetTexture(int w, int h) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+}  // namespace
+
 bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
     if (target.fbo && (target.width != w || target.height != h || target.samples != samples)) dropSceneTarget();
     if (!target.fbo) {
@@ -326,10 +382,16 @@ bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
         target.samples = samples;
         glGenFramebuffers(1, &target.fbo);
         glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-        glGenRenderbuffers(1, &target.color);
-        glBindRenderbuffer(GL_RENDERBUFFER, target.color);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+        if (samples > 0) {
+            glGenRenderbuffers(1, &target.color);
+            glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+        } else {
+            // Drawn straight into a texture that is then stretched over the window.
+            target.resolveColor = makeTargetTexture(w, h);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.resolveColor, 0);
+        }
         glGenRenderbuffers(1, &target.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
@@ -340,11 +402,7 @@ bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
         if (complete && samples > 0 && (w != width || es)) {
             glGenFramebuffers(1, &target.resolveFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
-            glGenTextures(1, &target.resolveColor);
-            glBindTexture(GL_TEXTURE_2D, target.resolveColor);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            target.resolveColor = makeTargetTexture(w, h);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.resolveColor, 0);
             complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
@@ -360,22 +418,45 @@ bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
     return true;
 }
 
+bool Renderer::Impl::useSceneTarget(const Renderer::Quality& q, int windowSamples, int& w, int& h) {
+    const float scale = std::clamp(q.resolutionScale, 0.5f, 1.f);
+    w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    // A multisampled window smooths edges itself, and cannot take a stretched blit.
+    return windowSamples == 0 && (q.msaa > 0 || w != width || h != height) && bindSceneTarget(w, h, q.msaa);
+}
+
 void Renderer::Impl::resolveSceneTarget() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
-    GLuint from = target.fbo;
-    if (target.resolveFbo) {
+    glViewport(0, 0, width, height);
+    if (target.samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolveFbo);
         glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        from = target.resolveFbo;
+        if (!target.resolveFbo) {  // the same size: resolved onto the window itself
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = target.width == width && target.height == height;
-    glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    // Stretched by drawing, not by a blit: a software rasteriser compiles a
+    // blit's shaders afresh in every process.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    flat.clear();
+    flatBatches.clear();
+    const glm::vec2 corners[6] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+    for (const glm::vec2& c : corners) flat.push_back({glm::vec3(c * 2.f - 1.f, 0.f), c, glm::vec4(1.f), glm::vec4(0.f), 0.f});
+    uploadFlat();
+    flatProgram.use();
+    gl::set(flatMatrix, glm::mat4(1.f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target.resolveColor);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats->drawCalls;
+    flat.clear();
 }
 
 // ----- resources
@@ -616,11 +697,8 @@ void Renderer::render() {
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
 
     // ----- the scene, into its own framebuffer when multisampled or scaled
-    const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(I.width) * std::clamp(quality_.resolutionScale, 0.5f, 1.f))));
-    const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(I.height) * std::clamp(quality_.resolutionScale, 0.5f, 1.f))));
-    // A multisampled window smooths edges itself, and cannot take a stretched blit.
-    const bool ownTarget = window_->samples() == 0 && (quality_.msaa > 0 || sceneW != I.width || sceneH != I.height) &&
-                           I.bindSceneTarget(sceneW, sceneH, quality_.msaa);
+    int sceneW = 0, sceneH = 0;
+    const bool ownTarget = I.useSceneTarget(quality_, window_->samples(), sceneW, sceneH);
 
     // ----- background
     glm::vec3 background = cam->clearFlags == Camera::Clear::SolidColor ? glm::vec3(cam->clearColor) : air.fogColor;
@@ -936,6 +1014,10 @@ void Renderer::Impl::collectSceneParts() {
 }
 
 // ----- reading the picture back
+
+void Renderer::waitUntilDrawn() {
+    if (impl_) glFinish();
+}
 
 bool Renderer::capture(Capture& out) {
     if (!impl_) return false;

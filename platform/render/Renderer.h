@@ -86,6 +86,8 @@ public:
 
     // Draws the current state now, into the back buffer.
     void render();
+    // Waits until the GPU has done all the drawing asked of it so far.
+    void waitUntilDrawn();
     // Draws the current state and reads it back; false when inactive.
     bool capture(Capture& out);
     // Draws the current state into a PNG; empty on success, else the reason.

@@ -115,6 +115,7 @@ struct Renderer::Impl {
     };
     void addFlat(GLuint texture, bool depthTest);  // starts a batch unless the last one matches
     void flushFlat(const glm::mat4& matrix, bool world);
+    void uploadFlat();  // `flat` into the flat vertex buffer, its vertex array bound
     void drawInterface();
     void drawLabels(const glm::mat4& viewProj, const glm::vec3& camPos, const glm::vec3& camRight,
                     const glm::vec3& camUp);
@@ -135,6 +136,8 @@ struct Renderer::Impl {
         int width = 0, height = 0, samples = 0;
     } target;
     bool bindSceneTarget(int w, int h, int samples);
+    // Binds the scene's own target when quality `q` needs one, w x h its size.
+    bool useSceneTarget(const Renderer::Quality& q, int windowSamples, int& w, int& h);
     void resolveSceneTarget();
     void dropSceneTarget();
     bool software = false;

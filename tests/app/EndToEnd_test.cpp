@@ -116,6 +116,30 @@ TEST(EndToEnd, AScreenshotThatCannotBeWrittenFailsTheRunAndSaysWhy) {
     }
 }
 
+// --time-first-frame draws one frame, says when it was done, and quits; a
+// run that draws nothing says why and fails.
+TEST(EndToEnd, TimeFirstFrameReportsTheDrawnFrameAndQuits) {
+    TempDir dir;
+    const std::string args = "--headless --time-first-frame --scene GamePlay_Surface --data-dir " + dir.str();
+    auto r = runGame(args, "", "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen");
+    if (r.exitCode != 0 && r.out.find("No window could be opened") != std::string::npos)
+        GTEST_SKIP() << "no off-screen GL context here";
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    const std::size_t at = r.out.find("first frame finished ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double seconds = std::strtod(r.out.c_str() + at + 21, nullptr);
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_LT(seconds, 60.0);
+    EXPECT_NE(r.out.find(" s after the process started (monotonic clock ", at), std::string::npos) << r.out;
+
+    auto headless = runGame(args, "", "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy");
+    EXPECT_EQ(headless.exitCode, 1);
+    EXPECT_NE(headless.err.find("--time-first-frame: screenshot: nothing is drawn"), std::string::npos) << headless.err;
+    auto mixed = runGame("--headless --time-first-frame --script -", "", "");
+    EXPECT_EQ(mixed.exitCode, 2);
+    EXPECT_NE(mixed.err.find("it does not go with --script, --record or --screenshot"), std::string::npos) << mixed.err;
+}
+
 namespace {
 
 // An X server of its own (Xvfb) for one test, and the game started in a

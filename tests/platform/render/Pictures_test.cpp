@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <stb/stb_image_write.h>
@@ -49,6 +52,63 @@ TEST(Pictures, SetReplacesAndBumpsTheVersion) {
     EXPECT_NE(p.find("dot")->version, v);
     p.remove("dot");
     EXPECT_EQ(p.find("dot"), nullptr);
+}
+
+// One pixel of the given grey.
+Picture grey(std::uint8_t v) {
+    Picture p;
+    p.width = p.height = 1;
+    p.rgba = {v, v, v, 255};
+    return p;
+}
+
+TEST(Pictures, PaintedLaterIsFoundWholeAndGivesWayToWhatCameAfter) {
+    Pictures p;
+    const unsigned before = p.revision();
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    // "slow" waits until the test lets it go; the others are quick.
+    p.paintLater("slow", [started] {
+        started.wait();
+        return grey(7);
+    });
+    for (int i = 0; i < 6; ++i) p.paintLater("quick" + std::to_string(i), [i] { return grey(static_cast<std::uint8_t>(i)); });
+    EXPECT_GT(p.revision(), before);
+    EXPECT_TRUE(p.has("slow"));
+    EXPECT_FALSE(p.has("nothing"));
+    for (int i = 5; i >= 0; --i) {
+        const Picture* q = p.find("quick" + std::to_string(i));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(q->rgba[0], i);
+    }
+    go.set_value();
+    ASSERT_NE(p.find("slow"), nullptr);
+    EXPECT_EQ(p.find("slow")->rgba[0], 7);
+    const unsigned painted = p.find("slow")->version;
+
+    // Set or removed before the painting is done: the painting is forgotten.
+    p.paintLater("set", [] { return grey(1); });
+    ASSERT_TRUE(p.set("set", 1, 1, {9, 9, 9, 255}));
+    EXPECT_EQ(p.find("set")->rgba[0], 9);
+    p.paintLater("gone", [] { return grey(1); });
+    p.remove("gone");
+    EXPECT_FALSE(p.has("gone"));
+    EXPECT_EQ(p.find("gone"), nullptr);
+    p.paintLater("slow", [] { return grey(8); });
+    EXPECT_EQ(p.find("slow")->rgba[0], 8);
+    EXPECT_NE(p.find("slow")->version, painted);
+
+    log::Capture capture;
+    p.paintLater("broken", [] {
+        Picture bad = grey(1);
+        bad.width = 3;
+        return bad;
+    });
+    p.paintLater("thrown", []() -> Picture { throw std::runtime_error("out of paint"); });
+    EXPECT_EQ(p.find("broken"), nullptr);
+    EXPECT_TRUE(capture.contains("'broken' was painted with 4 bytes for 3x1 pixels"));
+    EXPECT_EQ(p.find("thrown"), nullptr);
+    EXPECT_TRUE(capture.contains("'thrown' could not be painted: out of paint"));
 }
 
 TEST(Pictures, BadImagesAreRefusedWithAnErrorLine) {

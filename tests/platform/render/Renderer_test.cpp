@@ -76,6 +76,22 @@ struct Drawing {
         return m;
     }
 
+    // A camera clearing to `clear` and a 4 m unlit plane stood up facing it 5 m ahead.
+    MeshRenderer& facingPlane(glm::vec4 clear) {
+        Engine::BuildScope scope(e);
+        auto& cam = e.createObject("Camera");
+        camera = &cam.addComponent<Camera>();
+        camera->clearFlags = Camera::Clear::SolidColor;
+        camera->clearColor = clear;
+        auto& plane = e.createObject("Plane");
+        auto& screen = plane.addComponent<MeshRenderer>();
+        screen.mesh = Mesh::plane({4, 4});
+        screen.material.unlit = true;
+        plane.transform().setPosition({0, 0, 5});
+        plane.transform().setEulerAngles({-90, 0, 0});
+        return screen;
+    }
+
     Renderer::Capture shot() {
         Renderer::Capture c;
         EXPECT_TRUE(renderer->capture(c));
@@ -273,22 +289,8 @@ TEST(Renderer, TextureOffsetScrollsTheMaterial) {
     std::vector<std::uint8_t> px(2 * 1 * 4);
     px[0] = 255, px[3] = 255, px[6] = 255, px[7] = 255;
     ASSERT_TRUE(pictures->set("halves", 2, 1, px));
-    MeshRenderer* screen;
-    {
-        Engine::BuildScope scope(d.e);
-        auto& cam = d.e.createObject("Camera");
-        d.camera = &cam.addComponent<Camera>();
-        d.camera->clearFlags = Camera::Clear::SolidColor;
-        d.camera->clearColor = {0, 0, 0, 1};
-        auto& plane = d.e.createObject("Plane");
-        screen = &plane.addComponent<MeshRenderer>();
-        screen->mesh = Mesh::plane({4, 4});
-        screen->material.texture = "halves";
-        screen->material.unlit = true;
-        // Stood up facing the camera 5 m ahead.
-        plane.transform().setPosition({0, 0, 5});
-        plane.transform().setEulerAngles({-90, 0, 0});
-    }
+    MeshRenderer* screen = &d.facingPlane({0, 0, 0, 1});
+    screen->material.texture = "halves";
     d.e.runFrame(1.f / 30);
     glm::ivec2 left = d.pixelOf({-1, 0, 5}), right = d.pixelOf({1, 0, 5});
     Renderer::Capture before = d.shot();
@@ -300,6 +302,36 @@ TEST(Renderer, TextureOffsetScrollsTheMaterial) {
     EXPECT_TRUE(blueOf(before.at(right.x, right.y)));
     EXPECT_TRUE(blueOf(after.at(left.x, left.y)));
     EXPECT_TRUE(redOf(after.at(right.x, right.y)));
+}
+
+TEST(Renderer, AFarTextureShowsTheMeanOfItsPixels) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    Pictures* pictures = d.e.system<Pictures>();
+    ASSERT_NE(pictures, nullptr);
+    // Red and blue pixels in a checker, tiled so densely that only its
+    // smallest mip levels are read; odd sizes halve down to 1x1 too.
+    const glm::ivec2 sizes[] = {{64, 64}, {45, 7}};
+    MeshRenderer* screen = &d.facingPlane({0, 1, 0, 1});
+    for (const glm::ivec2 size : sizes) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(size.x * size.y * 4), 0);
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                std::uint8_t* p = &px[static_cast<std::size_t>((y * size.x + x) * 4)];
+                p[(x + y) % 2 ? 2 : 0] = 255;
+                p[3] = 255;
+            }
+        const std::string name = "checker" + std::to_string(size.x);
+        ASSERT_TRUE(pictures->set(name, size.x, size.y, px));
+        screen->material.texture = name;
+        screen->material.textureScale = {64, 64};
+        d.e.runFrame(1.f / 30);
+        const glm::ivec2 at = d.pixelOf({0, 0, 5});
+        const glm::u8vec4 seen = d.shot().at(at.x, at.y);
+        EXPECT_NEAR(seen.r, 127, 30) << size.x << "x" << size.y;
+        EXPECT_LT(seen.g, 20) << size.x << "x" << size.y;
+        EXPECT_NEAR(seen.b, 127, 30) << size.x << "x" << size.y;
+    }
 }
 
 TEST(Renderer, BelowTheSurfaceTheWaterLookTakesOver) {
