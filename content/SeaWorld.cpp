@@ -23,6 +23,11 @@ namespace apex {
 
 float sea::beachHeight(float z) { return (z - kShoreZ) * std::tan(glm::radians(kBeachSlope)) - 0.6f; }
 
+sea::Area sea::levelWater(e_GamePlay play) {
+    if (play == e_GamePlay::Surface) return {-kBayHalfWidth, kBayHalfWidth, kBayFarZ, kBayNearZ};
+    return {-kGroundHalfWidth, kGroundHalfWidth, kGroundMidZ - kGroundHalfWidth, kGroundMidZ + kGroundHalfWidth};
+}
+
 namespace {
 
 using engine::GameObject;
@@ -43,6 +48,14 @@ void look(GameObject& o, glm::vec3 size, glm::vec4 color, const char* texture, g
     r.material.color = color;
     r.material.texture = texture;
     r.material.textureScale = tiling;
+}
+
+// The navigation surface of the level's water, its top at y + 0.5.
+void swimArea(engine::Engine& e, e_GamePlay play, float y) {
+    const sea::Area a = sea::levelWater(play);
+    auto& swim = e.createObject("SwimArea");
+    swim.transform().setPosition({0.5f * (a.minX + a.maxX), y, 0.5f * (a.minZ + a.maxZ)});
+    swim.addComponent<engine::NavSurface>().setBox({a.maxX - a.minX, 1, a.maxZ - a.minZ});
 }
 
 void buildSurface(engine::Engine& e) {
@@ -79,10 +92,10 @@ void buildSurface(engine::Engine& e) {
     band("WetSand", edgeZ - 0.5f, edgeZ + 3.5f, {0.55f, 0.42f, 0.25f, 0.28f}, 0.025f);
     band("ShoreFoam", edgeZ - 1.6f, edgeZ + 0.5f, {1.f, 1.f, 1.f, 0.42f}, 0.04f)->material.unlit = true;
 
-    // Open water for swimmers and boats: area 0, mask 1.
-    auto& swim = e.createObject("SwimArea");
-    swim.transform().setPosition({0, sea::kWaterLine - 0.5f, -40});
-    swim.addComponent<engine::NavSurface>().setBox({300, 1, 140});
+    // The bay for swimmers and boats: area 0, mask 1. Their random way points
+    // land anywhere within 100-150 units, so wider water lets them wander far
+    // out of the level.
+    swimArea(e, e_GamePlay::Surface, sea::kWaterLine - 0.5f);
 
     // The sea floor seen through the water, sloping up to the shore.
     auto& bed = e.createObject("SeaBed");
@@ -113,13 +126,11 @@ void buildSurface(engine::Engine& e) {
 void buildUnderWater(engine::Engine& e) {
     auto& bed = solid(e, "SeaBed", "Grass", {0, sea::kSeaBedDepth - 1, 0}, {600, 2, 600});
     look(bed, {600, 2, 600}, {0.62f, 0.6f, 0.45f, 1}, "sand", {40, 40});
-    auto& swim = e.createObject("SwimArea");
-    swim.transform().setPosition({0, sea::kSeaBedDepth - 0.5f, 0});
-    swim.addComponent<engine::NavSurface>().setBox({300, 1, 300});
+    swimArea(e, e_GamePlay::UnderWater, sea::kSeaBedDepth - 0.5f);
     buildCaustics(e, {0, sea::kSeaBedDepth + 0.06f, 0}, {300, 300}).addComponent<ScrollUV_Caustics>();
     // The edges of the hunting ground: unseen walls a diver turns back at
     // (the shark and the fish pass through).
-    const float edge = 48, mid = -5;
+    const float edge = sea::kGroundHalfWidth, mid = sea::kGroundMidZ;
     const glm::vec3 walls[][2] = {{{-edge, 0, mid}, {2, 40, 2 * edge}}, {{edge, 0, mid}, {2, 40, 2 * edge}},
                                   {{0, 0, mid - edge}, {2 * edge, 40, 2}}, {{0, 0, mid + edge}, {2 * edge, 40, 2}}};
     for (auto& w : walls)

@@ -18,6 +18,19 @@ inline constexpr float kShoreZ = 30;          // the beach meets the water here
 inline constexpr float kBeachSlope = 4.5f;    // degrees
 inline constexpr float kSandDrag = 6.f;       // extra drag on what lies on the beach
 inline constexpr float kSeaBedDepth = -14;    // underwater scenes
+// The level's water, the only water swimmers and boats find their way on: at
+// the surface the bay from the shore out past the buoys, underwater the
+// hunting ground inside its unseen edges (where divers turn back).
+inline constexpr float kBayHalfWidth = 45;     // x -45..45
+inline constexpr float kBayFarZ = -60;         // z -60..27: out past the buoys, room for a match's rivals,
+inline constexpr float kBayNearZ = 27;         // and in to just short of the wash
+inline constexpr float kGroundHalfWidth = 48;  // underwater: x -48..48
+inline constexpr float kGroundMidZ = -5;       // and z -53..43
+struct Area {
+    float minX, maxX, minZ, maxZ;
+    bool contains(float x, float z) const { return x >= minX && x <= maxX && z >= minZ && z <= maxZ; }
+};
+Area levelWater(e_GamePlay play);
 // Height of the sand at a distance along +Z (below the water before the shore).
 float beachHeight(float z);
 }  // namespace sea

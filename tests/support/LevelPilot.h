@@ -3,7 +3,8 @@
 // tenth of a second it reads where things are from `dump objects` (the
 // shark, the camera's heading, the live targets, the mines) and answers with
 // driver commands: "stick X Y" turning the follow camera towards the nearest
-// target (hunters that are shooting first), Q/E to rise or dive underwater,
+// target (hunters that are shooting first, what a live hunter guards last,
+// a boat cut off on its way), Q/E to rise or dive underwater,
 // Space to lunge at what is on the beach, and a swerve round a mine in the
 // way. The commands it gave make a script the real program can replay.
 #include <algorithm>
@@ -29,6 +30,10 @@ struct PilotView {
         glm::vec3 at;
         bool shooting = false;  // a hunter that has started firing
         bool lunge = false;     // a person: worth a jump when on the sand
+        bool hunter = false;
+        bool bound = false;     // heading for `to` at `speed` (a boat on its way)
+        glm::vec3 to{0.f};
+        float speed = 0;
     };
     std::vector<Target> targets;
     std::vector<glm::vec3> mines;
@@ -57,9 +62,17 @@ inline PilotView readView(const nlohmann::json& objects) {
             if (field("HumanBehaviorHandler", "m_HumanState") != 5) v.targets.push_back({o["name"], at, false, true});
         } else if (tag == "Hunter" && state.contains("HunterBehavior")) {
             if (field("HunterBehavior", "m_HunterState") != "Die")
-                v.targets.push_back({o["name"], at, field("HunterBehavior", "mb_CanShoot") == true});
+                v.targets.push_back({o["name"], at, field("HunterBehavior", "mb_CanShoot") == true, false, true});
         } else if (tag == "Boat") {
-            if (field("BoatHandler", "mb_Rammed") != true) v.targets.push_back({o["name"], at});
+            if (field("BoatHandler", "mb_Rammed") != true) {
+                PilotView::Target t{o["name"], at};
+                if (state.contains("NavAgent") && state["NavAgent"].value("hasPath", false)) {
+                    t.bound = true;
+                    t.to = vecOf(state["NavAgent"]["destination"]);
+                    t.speed = state["NavAgent"].value("speed", 0.f);
+                }
+                v.targets.push_back(t);
+            }
         } else if (tag == "Scuba") {
             if (field("ScubaDiver", "m_ScubaState") != "Die") v.targets.push_back({o["name"], at});
         } else if (tag == "Star") {
@@ -89,7 +102,18 @@ public:
         // Lead what moves: aim where it will be when the shark gets there.
         glm::vec3 aim = t->at;
         auto seen = last_.find(t->name);
-        if (seen != last_.end() && t->name != "Fish") {
+        if (t->bound) {
+            // Cut it off: the first point of its way the shark reaches first, else where it is going.
+            aim = t->to;
+            const float way = glm::distance(t->at, t->to);
+            for (float along = 0; along < way; along += 1.f) {
+                const glm::vec3 p = t->at + (t->to - t->at) * (along / way);
+                if (glm::distance(p, v.shark) / 4.f <= along / std::max(t->speed, 0.1f)) {
+                    aim = p;
+                    break;
+                }
+            }
+        } else if (seen != last_.end() && t->name != "Fish") {
             const glm::vec3 velocity = (t->at - seen->second) * 10.f;  // per second, from the last tick
             const float eta = std::min(glm::distance(t->at, v.shark) / 4.f, 4.f);
             if (glm::length(velocity) < 8) aim += velocity * eta;
@@ -97,8 +121,9 @@ public:
         last_.clear();
         for (const auto& other : v.targets) last_[other.name] = other.at;
         // Sand is slow going: reach what is on the beach along the water's edge
-        // and only then go up it.
-        if (surface_ && aim.z > shoreZ_ - 1 && std::abs(aim.x - v.shark.x) > 5) aim = {aim.x, 0, shoreZ_ - 5};
+        // and only then go up it. A hunter at the water's edge is met head on:
+        // the less time in its range, the fewer shots.
+        if (surface_ && !t->hunter && aim.z > shoreZ_ - 1 && std::abs(aim.x - v.shark.x) > 5) aim = {aim.x, 0, shoreZ_ - 5};
         const glm::vec3 to = aim - v.shark;
         float want = glm::degrees(std::atan2(to.x, to.z));
         const float flat = std::hypot(to.x, to.z);
@@ -107,8 +132,11 @@ public:
         char line[64];
         // Close in, turn hard and ease off so the shark does not circle its prey.
         const bool close = flat < 8;
-        const float x = std::clamp(error / (close ? 8.f : 20.f), -1.f, 1.f);
-        const float y = std::abs(error) < (close ? 20 : 45) ? 1.f : (close ? 0.2f : 0.6f);
+        // Up the sand the shark crawls and can hardly circle: it keeps pushing
+        // and turns gently, ready to lunge.
+        const bool onSand = surface_ && t->lunge && t->at.z > shoreZ_ + 1 && flat < 10;
+        const float x = std::clamp(error / (close && !onSand ? 8.f : 20.f), -1.f, 1.f);
+        const float y = onSand || std::abs(error) < (close ? 20 : 45) ? 1.f : (close ? 0.2f : 0.6f);
         std::snprintf(line, sizeof line, "stick %.2f %.2f", x, y);
         out.push_back(line);
         holding_ = true;
@@ -141,6 +169,10 @@ private:
             if (skip != shunned_.end() && skip->second > tick_) continue;
             float d = glm::distance(t.at, v.shark);
             if (surface_ && t.at.z > shoreZ_) d += (t.at.z - shoreZ_) * 2;  // sand is slow going
+            // Whatever a hunter guards waits until the hunter is eaten.
+            if (!t.hunter)
+                for (const auto& h : v.targets)
+                    if (h.hunter && glm::distance(h.at, t.at) < 14) d += 25;
             const float cost = t.shooting ? d * 0.25f : d;
             if (cost < bestCost) bestCost = cost, best = &t;
         }
