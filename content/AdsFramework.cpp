@@ -6,6 +6,7 @@
 
 #include "content/EngagementServices.h"
 #include "content/MenuKit.h"
+#include "content/models/Icons.h"
 #include "game/ads/AdController.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/CallbacksController.h"
@@ -212,14 +213,6 @@ engine::Text& label(engine::Engine& e, const std::string& name, GameObject& pare
     t.raycastTarget = false;
     return t;
 }
-GameObject& button(engine::Engine& e, const std::string& name, GameObject& parent, glm::vec2 centre, glm::vec2 size,
-                   const std::string& caption, glm::vec4 color, std::function<void()> onClick) {
-    GameObject& o = box(e, name, parent, centre, size, color).gameObject();
-    o.addComponent<engine::Button>().addListener(std::move(onClick));
-    label(e, name + "_Text", o, {0, 0}, size, caption, 30).bold = true;
-    return o;
-}
-
 constexpr glm::vec4 kPanel{0.06f, 0.14f, 0.26f, 0.97f};
 constexpr glm::vec4 kGold{1.f, 0.78f, 0.18f, 1.f};
 constexpr glm::vec4 kGreen{0.16f, 0.68f, 0.32f, 1.f};
@@ -247,10 +240,13 @@ void buildCoinsPopUp(engine::Engine& e, GameObject& canvas) {
     amount.bold = true;
     popup.Desc = &desc;
     popup.RewardDesc = &amount;
-    GameObject& watch = button(e, "Btn_WatchVideo", panel, {0, -90}, {380, 84}, "\u25B6  WATCH AGAIN", kGreen, click("Btn_WatchVideo"));
+    // Raised, with drawn icons, as every page's buttons.
+    MenuKit kit(e);
+    GameObject& watch = kit.button("Btn_WatchVideo", panel, ui::kCentre, {0, -90}, {380, 84}, "", kGreen, click("Btn_WatchVideo"), 30,
+                                   0.f, false);
+    kit.iconCaption(watch, "Btn_WatchVideo", {380, 84}, "icon_film", "WATCH AGAIN", 30);
     label(e, "Btn_WatchVideo_Hint", panel, {0, -160}, {520, 30}, "Watch another video for more coins", 20).color = {0.75f, 0.82f, 0.9f, 1.f};
-    (void)watch;
-    GameObject& close = button(e, "Btn_Close", panel, {250, 170}, {64, 64}, "\u2715", {0.75f, 0.2f, 0.2f, 1.f}, click("Btn_Close"));
+    GameObject& close = kit.closeButton("Btn_Close", panel, ui::kCentre, {250, 170}, 64, click("Btn_Close"));
     popup.PopUp = &panel;
     popup.CloseBtn = &close;
 }
@@ -314,6 +310,7 @@ GameObject& createAdsFramework(engine::Engine& e) {
     if (AdManager* existing = AdManager::instance) return existing->gameObject();
     addAdPosters(e);
     makeMenuPictures(e);  // the coin
+    addInterfaceIcons(e);  // the pop-up's film
     engine::Engine::BuildScope scope(e);
     GameObject& root = e.createObject("AdManager");
     e.keepOnLoad(root);

@@ -117,20 +117,16 @@ std::size_t GameServicesScreens::clearestToastPlace(engine::GameObject& toast) c
     engine::UiSystem* ui = engine::UiSystem::of(engine());
     if (ToastPlaces.empty() || !rt || !ui) return 0;
     const glm::vec2 anchor = rt->anchorMin(), at = rt->anchoredPosition();
-    std::size_t best = 0;
-    int fewest = -1;
-    for (std::size_t i = 0; i < ToastPlaces.size() && fewest != 0; ++i) {
-        rt->setAnchors(ToastPlaces[i].anchor, ToastPlaces[i].anchor);
-        rt->setAnchoredPosition(ToastPlaces[i].position);
-        const int hidden = ui->coveredWidgets(rt->screenRect(), &toast);
-        if (fewest < 0 || hidden < fewest) {
-            best = i;
-            fewest = hidden;
-        }
+    std::vector<engine::Rect> rects;
+    for (const ToastPlace& p : ToastPlaces) {
+        rt->setAnchors(p.anchor, p.anchor);
+        rt->setAnchoredPosition(p.position);
+        rects.push_back(rt->screenRect());
     }
     rt->setAnchors(anchor, anchor);
     rt->setAnchoredPosition(at);
-    return best;
+    const std::vector<int> hidden = ui->coveredWidgets(rects, &toast);
+    return static_cast<std::size_t>(std::min_element(hidden.begin(), hidden.end()) - hidden.begin());  // the first of the fewest
 }
 
 void GameServicesScreens::restToast(engine::GameObject& toast, std::size_t place, bool moving) {

@@ -168,23 +168,42 @@ Rect inkOf(const Text& t, const RectTransform& rt) {
 
 }  // namespace
 
-int UiSystem::coveredWidgets(const Rect& screen, const GameObject* except) const {
+std::vector<int> UiSystem::coveredWidgets(const std::vector<Rect>& places, const GameObject* except) const {
     const Rect display{0, 0, static_cast<float>(engine_.screen().width), static_cast<float>(engine_.screen().height)};
-    int n = 0;
+    auto fullScreen = [&](const Rect& r) {
+        return r.x <= display.x && r.y <= display.y && r.x + r.width >= display.width && r.y + r.height >= display.height;
+    };
+    // Under a backdrop over the whole screen (a page's tint) of its own canvas, nothing is seen.
+    auto hidden = [&](const GameObject& o) {
+        const auto* rt = o.getComponent<RectTransform>();
+        const Canvas* mine = Canvas::rootOf(o);
+        for (const UiRaycastHit& hit : raycastAll(rt->screenCenter())) {
+            if (hit.object == &o || under(&o, hit.object)) return false;
+            const auto* img = hit.object->getComponent<Image>();
+            const auto* hr = hit.object->getComponent<RectTransform>();
+            if (img && hr && hit.canvas == mine && fullScreen(hr->screenRect())) return true;
+        }
+        return false;
+    };
+    struct Seen {
+        const GameObject* object;
+        Rect rect;
+    };
+    std::vector<Seen> seen;
     std::vector<const GameObject*> panels;
     // A shown button or text, and the panels it sits on (short of a backdrop over the whole screen).
     auto shown = [&](const GameObject& o, const Rect& r) {
-        if (under(&o, except) || !shownOnScreen(o)) return;
-        if (overlaps(screen, r)) ++n;
+        if (under(&o, except) || !shownOnScreen(o) || hidden(o)) return;
+        seen.push_back({&o, r});
         for (const GameObject* p = o.parent(); p; p = p->parent()) {
             const auto* img = p->getComponent<Image>();
             const auto* rt = p->getComponent<RectTransform>();
             if (!img || !rt || !img->enabled() || img->color.a <= 0.01f) continue;
             if (std::find(panels.begin(), panels.end(), p) != panels.end()) break;
             const Rect pr = rt->screenRect();
-            if (pr.x <= display.x && pr.y <= display.y && pr.x + pr.width >= display.width && pr.y + pr.height >= display.height) break;
+            if (fullScreen(pr)) break;
             panels.push_back(p);
-            if (overlaps(screen, pr)) ++n;
+            seen.push_back({p, pr});
         }
     };
     for (Button* b : engine_.findComponents<Button>())
@@ -193,7 +212,10 @@ int UiSystem::coveredWidgets(const Rect& screen, const GameObject* except) const
         if (const auto* rt = t->gameObject().getComponent<RectTransform>();
             rt && t->enabled() && !t->text.empty() && t->color.a > 0.01f)
             shown(t->gameObject(), inkOf(*t, *rt));
-    return n;
+    std::vector<int> counts;
+    for (const Rect& place : places)
+        counts.push_back(static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const Seen& w) { return overlaps(place, w.rect); })));
+    return counts;
 }
 
 std::vector<UiRaycastHit> UiSystem::raycastAll(glm::vec2 screen) const {

@@ -57,10 +57,11 @@ public:
     static Rect grownToTouch(const Rect& local, const glm::mat3& toScreen, float minPixels);
 
     // How many shown buttons and texts outside `except`, and panels holding
-    // them, a screen rectangle overlaps: a pop-up looking for a place where it
-    // hides nothing. A text counts by the room its characters take
-    // (estimated), not its whole box; a backdrop over the whole screen not at all.
-    int coveredWidgets(const Rect& screen, const GameObject* except = nullptr) const;
+    // them, each screen rectangle overlaps: a pop-up looking for a place
+    // where it hides nothing. A text counts by the room its characters take
+    // (estimated), not its whole box; a backdrop over the whole screen, and
+    // what it covers in its canvas, not at all.
+    std::vector<int> coveredWidgets(const std::vector<Rect>& places, const GameObject* except = nullptr) const;
 
     // Pointer input by hand (the driver, tests); beforeFrame feeds real input
     // through the same calls. A press of a pointer that is already down

@@ -314,11 +314,13 @@ TEST(UiCover, CountsShownButtonsTextsByTheirLettersAndThePanelsUnderThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(f.ui.coveredWidgets(c.where, c.except), c.want);
+        EXPECT_EQ(f.ui.coveredWidgets({c.where}, c.except), std::vector<int>{c.want});
     }
     label.text.clear();  // a panel holding nothing shown is not counted
-    EXPECT_EQ(f.ui.coveredWidgets(around({300, 300}, 8)), 0);
+    EXPECT_EQ(f.ui.coveredWidgets({around({300, 300}, 8)}), std::vector<int>{0});
     panel.getComponent<Image>()->color.a = 0;
     label.text = "Hi";
-    EXPECT_EQ(f.ui.coveredWidgets(around({300, 300}, 8)), 1) << "a clear panel is no panel";
+    EXPECT_EQ(f.ui.coveredWidgets({around({300, 300}, 8)}), std::vector<int>{1}) << "a clear panel is no panel";
+    f.box("Shade", nullptr, {640, 360}, {4000, 4000});  // a page over everything: what is under it is not seen
+    EXPECT_EQ(f.ui.coveredWidgets({around({300, 300}, 8), around({900, 500}, 5)}), (std::vector<int>{0, 0}));
 }
