@@ -207,7 +207,13 @@ struct Event {
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e) : engine(e) {
-        config = std::make_unique<btDefaultCollisionConfiguration>();
+        // Bullet's default pools hold 4096 contacts and pair algorithms up
+        // front (4 MB); the busiest play (a rival match) peaks near a dozen.
+        // Beyond the pools Bullet takes memory from the heap, so nothing is lost.
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        config = std::make_unique<btDefaultCollisionConfiguration>(pools);
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<btDbvtBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();

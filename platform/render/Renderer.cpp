@@ -357,13 +357,15 @@ void Renderer::Impl::dropSceneTarget() {
 
 namespace {
 
-GLuint makeTargetTexture(int w, int h) {
+// Stretched with linear filtering; at the window's size each pixel is read as it is.
+GLuint makeTargetTexture(int w, int h, bool sameSize) {
+    const GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return t;
@@ -389,7 +391,7 @@ bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
         } else {
             // Drawn straight into a texture that is then stretched over the window.
-            target.resolveColor = makeTargetTexture(w, h);
+            target.resolveColor = makeTargetTexture(w, h, w == width && h == height);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.resolveColor, 0);
         }
         glGenRenderbuffers(1, &target.depth);
@@ -402,7 +404,7 @@ bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
         if (complete && samples > 0 && (w != width || es)) {
             glGenFramebuffers(1, &target.resolveFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, target.resolveFbo);
-            target.resolveColor = makeTargetTexture(w, h);
+            target.resolveColor = makeTargetTexture(w, h, w == width && h == height);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.resolveColor, 0);
             complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         }
@@ -423,7 +425,7 @@ bool Renderer::Impl::useSceneTarget(const Renderer::Quality& q, int windowSample
     w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
     // A multisampled window smooths edges itself, and cannot take a stretched blit.
-    return windowSamples == 0 && (q.msaa > 0 || w != width || h != height) && bindSceneTarget(w, h, q.msaa);
+    return windowSamples == 0 && bindSceneTarget(w, h, q.msaa);
 }
 
 void Renderer::Impl::resolveSceneTarget() {
@@ -696,7 +698,7 @@ void Renderer::render() {
     glBindTexture(GL_TEXTURE_2D, I.rippleTexture ? I.rippleTexture : I.whiteTexture);
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
 
-    // ----- the scene, into its own framebuffer when multisampled or scaled
+    // ----- the scene, into its own framebuffer (the window has no depth buffer)
     int sceneW = 0, sceneH = 0;
     const bool ownTarget = I.useSceneTarget(quality_, window_->samples(), sceneW, sceneH);
 

@@ -128,8 +128,8 @@ struct Renderer::Impl {
     // One line of text at a screen point (pixels, bottom-left origin), on the interface's batch.
     void overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color, float alignX);
 
-    // The scene's own framebuffer when it is multisampled or scaled: drawn
-    // there, then resolved and stretched onto the window.
+    // The scene's own framebuffer (the window has no depth buffer unless it
+    // is multisampled): drawn there, then resolved and stretched onto the window.
     struct SceneTarget {
         GLuint fbo = 0, color = 0, depth = 0;  // multisampled when samples > 0
         GLuint resolveFbo = 0, resolveColor = 0;

@@ -20,15 +20,26 @@ TextRaster::TextRaster() {
 }
 
 TextRaster::~TextRaster() {
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [key, open] : fonts_) TTF_CloseFont(open.font);
     if (ready_) TTF_Quit();
 }
 
 TTF_Font* TextRaster::font(const std::string& face, bool bold, int size) {
     std::string file = face.empty() ? (bold ? "DejaVuSans-Bold" : "DejaVuSans") : face;
-    auto key = std::make_pair(file, size);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
+    // A face asked for by name and bold at once gets the emboldened style.
+    const bool embolden = bold && !face.empty();
+    auto key = std::make_pair(file, embolden);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        Open& open = it->second;
+        if (open.size != size) {
+            if (TTF_SetFontSize(open.font, size) != 0) {
+                log::error("Text: cannot set " + file + " to " + std::to_string(size) + " pixels: " + TTF_GetError());
+                return nullptr;
+            }
+            open.size = size;
+        }
+        return open.font;
+    }
     std::string path = std::string(APEX_FONT_DIR) + "/" + file + ".ttf";
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
     if (!f && !face.empty()) {
@@ -42,9 +53,8 @@ TTF_Font* TextRaster::font(const std::string& face, bool bold, int size) {
         log::error("Text: cannot open " + path + ": " + TTF_GetError());
         return nullptr;
     }
-    // A face asked for by name and bold at once gets the emboldened style.
-    if (bold && !face.empty()) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    fonts_.emplace(key, f);
+    if (embolden) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    fonts_.emplace(key, Open{f, size});
     return f;
 }
 

@@ -35,9 +35,15 @@ public:
     static std::string plain(std::string_view text);
 
 private:
+    // The face at that pixel size. Each face file is opened once and resized
+    // as asked: a face open per size holds its own tables and shaping caches.
     TTF_Font* font(const std::string& face, bool bold, int size);
+    struct Open {
+        TTF_Font* font;
+        int size;
+    };
     bool ready_ = false;
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::map<std::pair<std::string, bool>, Open> fonts_;  // by file and emboldened style
     std::vector<std::string> missing_;
 };
 

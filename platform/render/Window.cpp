@@ -59,7 +59,9 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, t.es ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // The scene draws into a target of the renderer's own, so only a
+        // multisampled window (which takes the scene straight) needs depth.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, t.samples > 0 ? 24 : 0);
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);

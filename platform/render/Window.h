@@ -27,7 +27,7 @@ struct WindowOptions {
     int width = 0, height = 0;  // 0: engine.screen()'s size
     bool visible = true;        // false: a hidden window
     bool vsync = true;
-    int samples = 0;            // multisampling of the window itself; the scene's own follows the renderer's quality
+    int samples = 0;            // multisampling of the window itself, with a depth buffer; the scene's own follows the renderer's quality
     bool offscreen = false;     // no display at all: SDL's off-screen driver (EGL); SDL_VIDEODRIVER still wins
     GlApi api = GlApi::Any;
 };

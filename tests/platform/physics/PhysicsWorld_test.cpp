@@ -43,6 +43,21 @@ TEST_F(PhysicsContacts, BeginOnceThenStayEveryStepThenEnd) {
     EXPECT_EQ(bl.changes(), (std::vector<std::string>{"begin Ground", "end Ground", "begin Ground"}));
 }
 
+// The contact pools are sized for play (a dozen pairs); a pile of bodies
+// beyond them still has every contact, each begun once and kept.
+TEST_F(PhysicsContacts, MoreTouchingPairsThanThePoolsHoldAllReport) {
+    ground(40.f);
+    std::vector<ContactLog*> logs;
+    for (int i = 0; i < 600; ++i)
+        logs.push_back(&box("Box" + std::to_string(i), {static_cast<float>(i % 30) * 2.f - 30.f, 0.6f,
+                                                        static_cast<float>(i / 30) * 2.f - 20.f})
+                            .addComponent<ContactLog>());
+    steps(40);
+    int landed = 0;
+    for (ContactLog* l : logs) landed += l->changes() == std::vector<std::string>{"begin Ground"} && l->count("stay Ground") > 0;
+    EXPECT_EQ(landed, 600);
+}
+
 TEST_F(PhysicsContacts, ContactCarriesPointNormalAndImpactVelocity) {
     GameObject& g = ground();
     GameObject& b = ball("Ball", {0, 1.0f, 0});

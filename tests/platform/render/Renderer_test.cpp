@@ -675,6 +675,36 @@ TEST(Renderer, ALineThatFitsIsAsWideAsItselfNotAsItsWrapWidth) {
     EXPECT_GT(wrapped.height, one.height);
 }
 
+// A face is opened once and resized: a string drawn after other sizes and
+// weights of it has the very pixels of one drawn by a fresh raster.
+TEST(Renderer, TextDrawnAfterOtherSizesHasTheSamePixels) {
+    TextRaster used;
+    if (!used.ready()) GTEST_SKIP() << "no font";
+    struct Case {
+        const char* text;
+        int size;
+        bool bold;
+        int wrap;
+    };
+    const Case cases[] = {{"Humans : 3 / 7", 24, false, 0},
+                          {"LEVEL COMPLETE", 60, true, 0},
+                          {"a long line that has to wrap somewhere", 30, false, 200},
+                          {"Humans : 3 / 7", 13, false, 0},
+                          {"Score 1200", 24, true, 0}};
+    TextRaster::Block warm;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            ASSERT_TRUE(used.render(c.text, c.size, c.bold, "", c.wrap, TextRaster::Center, warm)) << c.text;
+            if (round == 0) continue;
+            TextRaster fresh;
+            TextRaster::Block first;
+            ASSERT_TRUE(fresh.render(c.text, c.size, c.bold, "", c.wrap, TextRaster::Center, first));
+            EXPECT_EQ(warm.width, first.width) << c.text << " at " << c.size;
+            EXPECT_EQ(warm.height, first.height) << c.text << " at " << c.size;
+            EXPECT_TRUE(warm.rgba == first.rgba) << c.text << " at " << c.size;
+        }
+}
+
 // A label wider than the text atlas (a title on a tablet) is still drawn, at its size.
 TEST(Renderer, ALabelWiderThanTheAtlasIsDrawnAtItsSize) {
     Drawing d;
