@@ -500,6 +500,30 @@ TEST(Renderer, QualityLevelPersistsAndEveryLevelDrawsTheSameScene) {
     EXPECT_EQ(again.renderer->qualityLevel(), chosen);
 }
 
+// The window has no depth buffer of its own: at full size and without
+// multisampling too, what stands nearer hides what stands behind it.
+TEST(Renderer, NearerHidesFartherAtEverySceneSize) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    d.sea();
+    {
+        Engine::BuildScope scope(d.e);
+        d.box({0, 1.5f, -4}, {0.9f, 0.1f, 0.1f, 1});
+        d.box({0, 1.5f, 2}, {0.1f, 0.9f, 0.1f, 1}).transform().setLocalScale(glm::vec3(3.f));
+    }
+    for (const Renderer::Quality& q : {Renderer::Quality{.msaa = 0, .resolutionScale = 1.f},
+                                       Renderer::Quality{.msaa = 0, .resolutionScale = 0.75f},
+                                       Renderer::Quality{.msaa = 4, .resolutionScale = 1.f}}) {
+        d.renderer->setQuality(q);
+        d.e.runFrame(1.f / 30);
+        Renderer::Capture c = d.shot();
+        const glm::ivec2 at = d.pixelOf({0, 1.5f, -4});
+        EXPECT_TRUE(reddish(c.at(at.x, at.y))) << "msaa " << q.msaa << ", scale " << q.resolutionScale;
+        const glm::ivec2 side = d.pixelOf({1.2f, 1.5f, 2});
+        EXPECT_GT(c.at(side.x, side.y).g, 150) << "the far box shows beside the near one";
+    }
+}
+
 TEST(Renderer, EachContextIsTheApiAskedFor) {
     for (GlApi api : {GlApi::Core, GlApi::Es}) {
         Drawing d;
