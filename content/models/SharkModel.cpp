@@ -605,6 +605,16 @@ void SharkRig::onBeforeDraw() {
     if (GameObject* p = pectoralL_.get()) p->transform().setLocalEulerAngles({trim, 0, 118.f - trim});
 }
 
+// Spray thrown from the waves: drops born at the surface would show their
+// lower halves cut off by the water, a hard white block, so each fades in as
+// it rises, and the drops spread out instead of flying as one clump.
+namespace {
+void softSpray(engine::ParticleEffect& fx) {
+    fx.fadeIn = 0.15f;
+    fx.speedSpread = 0.45f;
+}
+}  // namespace
+
 // A burst of white water where the shark meets the surface; the effect
 // stays where it was thrown while the shark moves on.
 void SharkRig::splash(float size) {
@@ -620,13 +630,15 @@ void SharkRig::splash(float size) {
         fx.emissionRate = 110.f;
         fx.maxParticles = 40;
         fx.gravity = {0, -9.f, 0};
+        softSpray(fx);
         splash_ = o;
     }
-    glm::vec3 at = transform().position();
-    if (auto* sea = engine::WaterSurface::find(engine())) at.y = sea->heightAt(at.x, at.z, engine().time().time());
-    o->transform().setPosition(at);
     auto* fx = o->getComponent<engine::ParticleEffect>();
     fx->startSize = 0.35f * size * modelLength / 3.f;
+    glm::vec3 at = transform().position();
+    if (auto* sea = engine::WaterSurface::find(engine())) at.y = sea->heightAt(at.x, at.z, engine().time().time());
+    at.y += 0.5f * fx->startSize;  // thrown from the surface, not half under it
+    o->transform().setPosition(at);
     fx->startSpeed = 4.f * size;
     fx->play();
 }
@@ -675,11 +687,12 @@ void PlayAtTarget::onFrame() {
     if (!t) return;
     glm::vec3 at = t->transform().position();
     if (auto* sea = engine::WaterSurface::find(engine()); sea && std::abs(at.y - sea->level()) < 3.f)
-        at.y = sea->heightAt(at.x, at.z, engine().time().time());
+        at.y = sea->heightAt(at.x, at.z, engine().time().time()) + 0.5f * fx->startSize;
     transform().setPosition(at);
 }
 
 void PlayAtTarget::styleSplash(engine::ParticleEffect& fx, bool blood) {
+    softSpray(fx);
     fx.duration = 0.35f;
     fx.startColor = blood ? glm::vec4(0.72f, 0.04f, 0.03f, 0.9f) : glm::vec4(0.95f, 0.98f, 1.f, 0.85f);
     fx.startSize = blood ? 0.45f : 0.55f;

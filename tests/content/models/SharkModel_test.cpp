@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/media/Animator.h"
+#include "platform/media/ParticleEffect.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/WaterSurface.h"
 
@@ -181,6 +182,25 @@ TEST(SharkEffects, FoamLiesFlatOnTheWaterWhateverTheSharkDoes) {
     // Its heading follows the shark's.
     glm::vec3 f = water->transform().forward();
     EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), 70.f, 0.5f);
+}
+
+// Drops born on the waves showed their lower halves cut off by the water (a
+// hard white block): the take-off spray rises from above the surface and
+// fades in.
+TEST(SharkEffects, TakeOffSprayIsThrownFromAboveTheWaves) {
+    Shark s(1);
+    auto& sea = s.e.createObject("Sea").addComponent<WaterSurface>();
+    s.root->transform().setPosition({3, 0, -1});
+    s.frames(2);
+    s.animator->setTrigger("Jump");
+    s.frames(1);
+    GameObject* spray = s.e.find("SharkSplash");
+    ASSERT_NE(spray, nullptr);
+    auto* fx = spray->getComponent<ParticleEffect>();
+    ASSERT_TRUE(fx && fx->isPlaying());
+    const float waves = sea.heightAt(3, -1, s.e.time().time());
+    EXPECT_GE(spray->transform().position().y, waves + 0.5f * fx->startSize - 0.02f);
+    EXPECT_GT(fx->fadeIn, 0.f);
 }
 
 TEST(SharkRig, TailBeatsFasterAndWiderWithVertical) {
