@@ -272,12 +272,13 @@ bool Renderer::Impl::init() {
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
 
-    const std::uint8_t white[4] = {255, 255, 255, 255};
+    // Sampled like the tiling pictures, so an untextured draw needs no
+    // program variant of its own on a software rasteriser.
+    Picture white;
+    white.width = white.height = 4;
+    white.rgba.assign(4 * 4 * 4, 255);
     glGenTextures(1, &whiteTexture);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    uploadPicture(whiteTexture, white);
 
     glGenVertexArrays(1, &flatVao);
     glGenBuffers(1, &flatVbo);
