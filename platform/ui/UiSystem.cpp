@@ -189,12 +189,16 @@ std::vector<int> UiSystem::coveredWidgets(const std::vector<Rect>& places, const
         const GameObject* object;
         Rect rect;
     };
+    auto anyPlace = [&](const Rect& r) {
+        return std::any_of(places.begin(), places.end(), [&](const Rect& p) { return overlaps(p, r); });
+    };
     std::vector<Seen> seen;
     std::vector<const GameObject*> panels;
+    std::vector<Seen> mine;
     // A shown button or text, and the panels it sits on (short of a backdrop over the whole screen).
     auto shown = [&](const GameObject& o, const Rect& r) {
-        if (under(&o, except) || !shownOnScreen(o) || hidden(o)) return;
-        seen.push_back({&o, r});
+        if (under(&o, except) || !shownOnScreen(o)) return;
+        mine.assign(1, {&o, r});
         for (const GameObject* p = o.parent(); p; p = p->parent()) {
             const auto* img = p->getComponent<Image>();
             const auto* rt = p->getComponent<RectTransform>();
@@ -202,9 +206,12 @@ std::vector<int> UiSystem::coveredWidgets(const std::vector<Rect>& places, const
             if (std::find(panels.begin(), panels.end(), p) != panels.end()) break;
             const Rect pr = rt->screenRect();
             if (fullScreen(pr)) break;
-            panels.push_back(p);
-            seen.push_back({p, pr});
+            mine.push_back({p, pr});
         }
+        // Whether a backdrop hides it is asked only of what a place would cover: a raycast each.
+        if (std::none_of(mine.begin(), mine.end(), [&](const Seen& w) { return anyPlace(w.rect); }) || hidden(o)) return;
+        for (std::size_t i = 1; i < mine.size(); ++i) panels.push_back(mine[i].object);
+        seen.insert(seen.end(), mine.begin(), mine.end());
     };
     for (Button* b : engine_.findComponents<Button>())
         if (const auto* rt = b->gameObject().getComponent<RectTransform>(); b->enabled() && rt) shown(b->gameObject(), rt->screenRect());
