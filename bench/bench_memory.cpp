@@ -9,6 +9,7 @@
 //   Xvfb :91 -screen 0 1280x720x24 &  DISPLAY=:91 ./build/bench_memory
 //   bench_memory --frames=7200           two minutes of game time (default 3600: one minute)
 //   bench_memory --picture=end.png       the last frame as a PNG, to see what was played
+//   bench_memory --trace                 resident memory every 10 s of game time, on stderr
 //
 // Resident memory is the process's, so the one case runs once, in a fresh process.
 #include <benchmark/benchmark.h>
@@ -40,6 +41,7 @@ namespace {
 
 int g_frames = 3600;
 std::string g_picture;
+bool g_trace = false;
 
 // A field of /proc/self/status in MB ("VmRSS:    157500 kB"); -1 when missing.
 double statusMb(std::string_view field) {
@@ -97,6 +99,9 @@ void BM_WindowedLevelOneRss(benchmark::State& state) {
                 }
             e.runFrame(1.f / 60);
             backend->present();
+            if (g_trace && i % 600 == 0)
+                std::fprintf(stderr, "%3d s: VmRSS %.1f MB, RssAnon %.1f, RssFile %.1f\n", i / 60, statusMb("VmRSS"),
+                             statusMb("RssAnon"), statusMb("RssFile"));
         }
     }
     state.counters["VmRSS MB"] = statusMb("VmRSS");
@@ -120,6 +125,7 @@ int main(int argc, char** argv) {
         const std::string_view a(argv[i]);
         if (a.rfind("--frames=", 0) == 0) g_frames = std::max(1, std::atoi(argv[i] + 9));
         else if (a.rfind("--picture=", 0) == 0) g_picture = argv[i] + 10;
+        else if (a == "--trace") g_trace = true;
         else args.push_back(argv[i]);
     }
     int n = static_cast<int>(args.size());

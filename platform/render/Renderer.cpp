@@ -225,14 +225,17 @@ Window* Renderer::window() const { return window_.get(); }
 bool Renderer::Impl::init() {
     serial = g_serial.fetch_add(1);
     es = !epoxy_is_desktop_gl();
-    // A software rasteriser (llvmpipe) takes and frees large vertex buffers
-    // on every draw; with glibc's defaults each one is a fresh mapping from
-    // the kernel, a third of the frame. Keeping freed memory around avoids it.
+    // A software rasteriser (llvmpipe) takes and frees vertex and binning
+    // buffers on every draw (up to 2 MB at once with multisampling); with
+    // glibc's defaults each one is a fresh mapping from the kernel, a third of
+    // the frame. Those stay in the heap and freed memory is kept; larger
+    // blocks (a sound being made, a picture at start) are mapped, and go back
+    // to the system as soon as they are freed, from whichever thread.
     if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
         name && (std::string_view(name).find("llvmpipe") != std::string_view::npos ||
                  std::string_view(name).find("softpipe") != std::string_view::npos)) {
         software = true;
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 2 << 20);
         mallopt(M_TRIM_THRESHOLD, 24 << 20);  // enough for a frame's churn; the rest goes back to the system
     }
     if (!meshProgram.build("mesh", shaders::meshVertex().c_str(), shaders::meshFragment().c_str()) ||
