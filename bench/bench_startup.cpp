@@ -5,9 +5,10 @@
 // moment the game has drawn its first frame and glFinish returned, both read
 // on the system's monotonic clock. Every launch is a new process; the figure
 // is the median of the launches with its spread, no average.
-//   BM_StartToFirstFrame/menu|level1/fresh|warm  the start scene's menu or
-//       level 1 (--scene GamePlay_Surface); a new save folder each launch, or
-//       one a launch before has used.
+//   BM_StartToFirstFrame/menu|level1/fresh|warm  a player's launch into the
+//       menu (the start scene first), the menu scene itself, or level 1
+//       (--scene GamePlay_Surface); a new save folder each launch, or one a
+//       launch before has used.
 //   .../cold shader cache                      the same with Mesa's shader
 //       cache off: a first launch after installing, every shader compiled.
 #include <benchmark/benchmark.h>
@@ -104,6 +105,7 @@ struct Case {
 const Case kCases[] = {
     {"menu, fresh save folder", "", false, false},
     {"menu, warm save folder", "", true, false},
+    {"menu scene directly (--scene 0_Menu), fresh save folder", "0_Menu", false, false},
     {"level 1, fresh save folder", "GamePlay_Surface", false, false},
     {"level 1, warm save folder", "GamePlay_Surface", true, false},
     {"menu, fresh, cold shader cache", "", false, true},
@@ -140,7 +142,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["max ms"] = ms.back();
     state.counters["own median ms"] = own[own.size() / 2];
     state.SetLabel(c.name);
-    char line[160];
+    char line[200];
     std::snprintf(line, sizeof line, "start to first frame, %s: %.0f ms median (%.0f .. %.0f) over %zu launches", c.name,
                   median, ms.front(), ms.back(), ms.size());
     summary.emplace_back(line);
