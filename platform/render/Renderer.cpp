@@ -243,6 +243,9 @@ bool Renderer::Impl::init() {
         !waterProgram.build("water", shaders::waterVertex().c_str(), shaders::waterFragment().c_str()) ||
         !flatProgram.build("flat", shaders::flatVertex().c_str(), shaders::flatFragment().c_str()))
         return false;
+    // Every program is built: the compiler's own tables (megabytes in Mesa)
+    // can go. A later build would only make them again.
+    if (es || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) glReleaseShaderCompiler();
 
     glGenBuffers(1, &frameUbo);
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
