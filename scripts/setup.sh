@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libepoxy-dev libglm-dev libstb-dev fonts-dejavu-core
   libbullet-dev librecast-dev libpugixml-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libspdlog-dev libcpp-httplib-dev libsqlite3-dev
+  libspdlog-dev libcpp-httplib-dev libsqlite3-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   xvfb xauth xdotool

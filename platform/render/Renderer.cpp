@@ -11,13 +11,13 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
-#include <stb_image_write.h>
 
 #include "platform/core/Log.h"
 #include "platform/scene/Camera.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Pictures.h"
+#include "platform/render/PngFile.h"
 #include "platform/render/RendererImpl.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/WaterSurface.h"
@@ -1047,15 +1047,9 @@ std::string Renderer::screenshot(const std::string& path) {
     if (!impl_) return "screenshot: nothing is drawn in this run";
     Capture c;
     if (!capture(c)) return "screenshot: the picture could not be read back";
-    // PNG rows go from the top.
-    const std::size_t stride = static_cast<std::size_t>(c.width) * 4;
-    std::vector<std::uint8_t> flipped(c.rgba.size());
-    for (int y = 0; y < c.height; ++y)
-        std::copy_n(c.rgba.data() + static_cast<std::size_t>(c.height - 1 - y) * stride, stride,
-                    flipped.data() + static_cast<std::size_t>(y) * stride);
-    for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    if (!stbi_write_png(path.c_str(), c.width, c.height, 4, flipped.data(), static_cast<int>(stride)))
-        return "screenshot: cannot write " + path;
+    for (std::size_t i = 3; i < c.rgba.size(); i += 4) c.rgba[i] = 255;
+    if (std::string why = PngFile::write(path, c.width, c.height, c.rgba.data(), true); !why.empty())
+        return "screenshot: " + why;
     return {};
 }
 
