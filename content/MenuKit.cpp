@@ -93,6 +93,27 @@ engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject&
     return o;
 }
 
+namespace {
+// A lip sized like its face, which another component scales.
+class FollowScale : public engine::Component {
+public:
+    engine::ObjectRef of;
+    void onBeforeDraw() override {
+        if (engine::GameObject* o = of.get()) transform().setLocalScale(o->transform().localScale());
+    }
+};
+}  // namespace
+
+std::vector<engine::ObjectRef> MenuKit::pulsingFaces(std::initializer_list<engine::GameObject*> buttons) {
+    std::vector<engine::ObjectRef> faces;
+    for (engine::GameObject* b : buttons) {
+        engine::GameObject* face = b->child(b->name() + "_Face");
+        if (engine::GameObject* lip = b->child(b->name() + "_Lip"); lip && face) lip->addComponent<FollowScale>().of = face;
+        faces.emplace_back(face);
+    }
+    return faces;
+}
+
 void MenuKit::iconCaption(engine::GameObject& button, const std::string& name, glm::vec2 size, const std::string& icon,
                           const std::string& caption, int fontSize, glm::vec4 textColor) {
     const float iconSize = size.y * 0.62f;

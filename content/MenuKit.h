@@ -3,6 +3,7 @@
 // scene is made of: panels, labels, raised buttons with press feedback, the
 // coin badge, pages that tween in and out, and the pictures they show.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "game/ui/TweenHandler.h"
+#include "platform/core/Engine.h"
 
 namespace engine {
 class Engine;
@@ -63,6 +65,9 @@ public:
     // left, the caption in the room right of it; with no caption the icon is centred.
     void iconCaption(engine::GameObject& button, const std::string& name, glm::vec2 size, const std::string& icon,
                      const std::string& caption, int fontSize, glm::vec4 textColor = ui::kWhite);
+    // The faces of buttons whose face alone pulses (the store highlight), with
+    // their lips made to follow the face's size so the button stays whole.
+    std::vector<engine::ObjectRef> pulsingFaces(std::initializer_list<engine::GameObject*> buttons);
     // A square red close button with a drawn cross (no glyph).
     engine::GameObject& closeButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos, float size,
                                     std::function<void()> onClick);

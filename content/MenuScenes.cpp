@@ -217,7 +217,7 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
     k.coinBadge(main, ui::kTopRight, {-150, -60});
     auto& highlight = main.addComponent<StoreBtnHighlight>();
     // The faces pulse: the buttons themselves grow in and out with the page.
-    highlight.mlist_Btns = {store.child("Btn_Upgrade_Face"), free.child("Btn_FreeCash_Face")};
+    highlight.mlist_Btns = k.pulsingFaces({&store, &free});
 
     // 1: settings.
     GameObject& settings = k.page("Page_Settings", canvas);
@@ -414,7 +414,7 @@ void buildUpgrade(engine::Engine& e) {
     // Buy waits until the first display step decides; play is the one that pulses.
     buy.setActive(!StaticVariables::IsSharkUnlocked(StaticVariables::mi_SelectedShark));
     auto& highlight = page.addComponent<StoreBtnHighlight>();
-    highlight.mlist_Btns = {buy.child("Btn_Buy_Face"), playBtn.child("Btn_Play_Face")};
+    highlight.mlist_Btns = k.pulsingFaces({&buy, &playBtn});
 
     auto& warn = k.panel("mg_WarnPanel", page, ui::kTop, {0, -170}, {720, 60}, {0.55f, 0.12f, 0.1f, 0.88f});
     warn.raycastTarget = false;

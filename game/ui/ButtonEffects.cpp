@@ -13,17 +13,17 @@
 namespace apex {
 namespace {
 
-void scaleTo(engine::GameObject& o, float x, float y, float z, float duration, float delay, engine::Ease ease, bool allAxes) {
+int scaleTo(engine::GameObject& o, float x, float y, float z, float duration, float delay, engine::Ease ease, bool allAxes) {
     engine::Tweener* tw = engine::Tweener::of(o.engine());
-    if (!tw) return;
+    if (!tw) return 0;
     engine::TweenArgs a;
     a.duration = duration;
     a.delay = delay;
     a.ease = ease;
     // Presses answer at once even on a paused page.
     a.unscaled = true;
-    if (allAxes) tw->scaleTo(o, glm::vec3(x, y, z), a);
-    else tw->scaleTo(o, x, y, std::nullopt, a);
+    if (allAxes) return tw->scaleTo(o, glm::vec3(x, y, z), a);
+    return tw->scaleTo(o, x, y, std::nullopt, a);
 }
 
 float channel(std::uint8_t v) { return static_cast<float>(v) / 255.f; }
@@ -62,16 +62,19 @@ void ShrinkAndBounce::onCreate() { bind("Bounce", &ShrinkAndBounce::Bounce); }
 void ShrinkAndBounce::shrink(engine::GameObject* target) {
     target_ = target;
     if (!target) return;
-    scaleTo(*target, 0.9f, 0.9f, 0.9f, 0.1f, 0.f, engine::Ease::linear, true);
+    shrinkTween_ = scaleTo(*target, 0.9f, 0.9f, 0.9f, 0.1f, 0.f, engine::Ease::linear, true);
     cancelInvoke("Bounce");
     invoke("Bounce", 0.1f, true);
 }
 
-// A page that hid the button meanwhile keeps it hidden: only a button still
-// at its pressed size bounces back.
+// A page that hid the button meanwhile keeps it hidden: its tween replaced the
+// shrink. The shrink itself may still be on its last frame when the delay ends.
 void ShrinkAndBounce::Bounce() {
     engine::GameObject* t = target_.get();
-    if (!t || glm::length(t->transform().localScale() - glm::vec3(0.9f)) > 1e-3f) return;
+    if (!t) return;
+    engine::Tweener* tw = engine::Tweener::of(t->engine());
+    const bool stillShrinking = tw && shrinkTween_ > 0 && tw->isRunning(shrinkTween_);
+    if (!stillShrinking && glm::length(t->transform().localScale() - glm::vec3(0.9f)) > 1e-3f) return;
     scaleTo(*t, 1.f, 1.f, 1.f, 0.25f, 0.f, engine::Ease::easeOutBounce, true);
 }
 

@@ -38,6 +38,7 @@ protected:
 private:
     void Bounce();
     engine::ObjectRef target_;
+    int shrinkTween_ = 0;
 };
 
 // Shrinks the element's parent and bounces it back.

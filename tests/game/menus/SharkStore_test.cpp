@@ -194,3 +194,19 @@ TEST_F(SharkStore, TheHighlightDropsHiddenButtonsAndLeavesItsChoiceAtFullSize) {
     h.setEnabled(true);
     EXPECT_EQ(h.mlist_Btns.size(), 2u);
 }
+
+// The pulse scales a button's face; its lip under it goes with it, or a strip
+// narrower than the face shows below it.
+TEST_F(SharkStore, APulsingButtonKeepsItsLipUnderItsFace) {
+    open();
+    engine::GameObject* face = game.engine().find("Btn_Play_Face");
+    engine::GameObject* lip = game.engine().find("Btn_Play_Lip");
+    ASSERT_TRUE(face && lip);
+    ASSERT_EQ(store()["mg_BtnBuy"], false);  // Play is the one pulsing
+    for (float t : {0.1f, 0.13f, 0.2f}) {
+        wait(t);
+        game.engine().prepareDraw(nullptr);  // as a drawn frame does
+        EXPECT_NE(face->transform().localScale(), glm::vec3(1.f));
+        EXPECT_EQ(lip->transform().localScale(), face->transform().localScale());
+    }
+}

@@ -205,6 +205,23 @@ TEST_F(PageEffects, PressFeedbackOnlyOnInteractableButtonsAndPagesWin) {
     EXPECT_EQ(glm::vec2(o.transform().localScale()), glm::vec2(0, 0));
 }
 
+// A window's frames are not 1/50 s: the bounce back must not hang on the
+// shrink having reached exactly 0.9 by the frame its delay ends in.
+TEST_F(PageEffects, APressedButtonComesBackToFullSizeAtAnyFrameRate) {
+    for (float frame : {1 / 60.f, 1 / 30.f, 0.023f, 0.045f, 1 / 144.f, 0.11f}) {
+        SCOPED_TRACE(frame);
+        GameObject& o = element([&](GameObject& g) {
+            g.addComponent<engine::Image>();
+            g.addComponent<engine::Button>();
+            g.addComponent<apex::UIButtonClickAnimation>();
+        });
+        e.runFrame(frame);
+        engine::UiSystem::of(e)->press(o);
+        for (float t = 0; t < 0.8f; t += frame) e.runFrame(frame);
+        EXPECT_EQ(o.transform().localScale(), glm::vec3(1.f));
+    }
+}
+
 TEST_F(PageEffects, TheHighlightPulsesOnlyAnElementAtFullSize) {
     GameObject& shown = element([&](GameObject& g) { g.addComponent<apex::ButtonHighLightScript>(); });
     GameObject& hidden = element([&](GameObject& g) {
