@@ -1,5 +1,7 @@
 #include "platform/render/Pictures.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -50,6 +52,7 @@ void Pictures::paintLater(const std::string& name, std::function<Picture()> pain
 }
 
 void Pictures::work() {
+    pthread_setname_np(pthread_self(), "pictures");  // told apart from the main thread in a profile
     for (;;) {
         std::packaged_task<Picture()> task;
         {
