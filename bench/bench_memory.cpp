@@ -1,4 +1,4 @@
-// The memory a player's game holds: level 1 played in a real window (SDL's
+// The memory a player's game holds: level 1 (or another) played in a real window (SDL's
 // own video driver, so under X when DISPLAY is set; off screen otherwise),
 // the systems as the program installs them for a window (sound on), every
 // frame drawn and presented, at a fixed 1/60 s step as fast as it draws.
@@ -10,6 +10,7 @@
 //   bench_memory --frames=7200           two minutes of game time (default 3600: one minute)
 //   bench_memory --picture=end.png       the last frame as a PNG, to see what was played
 //   bench_memory --trace                 resident memory every 10 s of game time, on stderr
+//   bench_memory --level=GamePlay_UnderWater:15   another scene and level (default GamePlay_Surface:1)
 //
 // Resident memory is the process's, so the one case runs once, in a fresh process.
 #include <benchmark/benchmark.h>
@@ -40,6 +41,8 @@
 namespace {
 
 int g_frames = 3600;
+std::string g_scene = "GamePlay_Surface";
+int g_level = 1;
 std::string g_picture;
 bool g_trace = false;
 
@@ -53,7 +56,7 @@ double statusMb(std::string_view field) {
     return -1;
 }
 
-void BM_WindowedLevelOneRss(benchmark::State& state) {
+void BM_WindowedPlayRss(benchmark::State& state) {
     // A window on the display when there is one; off screen (EGL) otherwise.
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // The sound a player hears, also where there is no sound card.
@@ -70,7 +73,7 @@ void BM_WindowedLevelOneRss(benchmark::State& state) {
     store->setInt("HelpDone", 1);
     store->setInt("HelpDoneU", 1);
     store->setString("IsGotWelcomeGift", "true");
-    store->setInt("SelectedLevelA", 1);
+    store->setInt("SelectedLevelA", g_level);
     engine::Engine e;
     e.setStore(store.get());
     apex::Options options;  // a window, as the program opens it
@@ -85,7 +88,11 @@ void BM_WindowedLevelOneRss(benchmark::State& state) {
     }
     apex::registerGame(e);
     apex::StaticVariables::ResetInMemory();
-    e.loadSceneNow("GamePlay_Surface");
+    if (!e.hasScene(g_scene)) {
+        state.SkipWithError(("no scene " + g_scene).c_str());
+        return;
+    }
+    e.loadSceneNow(g_scene);
     auto* renderer = e.system<engine::Renderer>();
     const bool window = renderer->window() && !renderer->window()->offscreen();
     for (auto _ : state) {
@@ -109,13 +116,14 @@ void BM_WindowedLevelOneRss(benchmark::State& state) {
     state.counters["RssFile MB"] = statusMb("RssFile");
     state.counters["VmHWM MB"] = statusMb("VmHWM");
     state.counters["frames"] = g_frames;
-    state.SetLabel(std::string(window ? "window on " + renderer->window()->videoDriver() : "off screen") + ", " +
+    state.SetLabel(g_scene + " " + std::to_string(g_level) + ", " +
+                   std::string(window ? "window on " + renderer->window()->videoDriver() : "off screen") + ", " +
                    engine::Renderer::levelName(renderer->qualityLevel()) + " quality");
     if (!g_picture.empty())
         if (std::string failure = backend->screenshot(g_picture); !failure.empty())
             std::fprintf(stderr, "bench_memory: %s\n", failure.c_str());
 }
-BENCHMARK(BM_WindowedLevelOneRss)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WindowedPlayRss)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
@@ -126,6 +134,13 @@ int main(int argc, char** argv) {
         if (a.rfind("--frames=", 0) == 0) g_frames = std::max(1, std::atoi(argv[i] + 9));
         else if (a.rfind("--picture=", 0) == 0) g_picture = argv[i] + 10;
         else if (a == "--trace") g_trace = true;
+        else if (a.rfind("--level=", 0) == 0) {
+            // SCENE:N, e.g. GamePlay_UnderWater:15
+            const std::string_view v = a.substr(8);
+            const auto colon = v.find(':');
+            g_scene = std::string(v.substr(0, colon));
+            g_level = colon == std::string_view::npos ? 1 : std::max(1, std::atoi(std::string(v.substr(colon + 1)).c_str()));
+        }
         else args.push_back(argv[i]);
     }
     int n = static_cast<int>(args.size());
