@@ -8,6 +8,7 @@
 #include "content/LevelLayout.h"
 #include "content/TargetTemplates.h"
 #include "content/models/Icons.h"
+#include "game/menus/CoinLabels.h"
 #include "content/models/SharkModel.h"
 #include "content/MenuKit.h"
 #include "content/RemotePages.h"
@@ -419,17 +420,25 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     // their buttons while play keeps them for steering.
     MenuKit kit(e);
     // The totals count up as they are paid, and the coin balance sits in the corner.
-    for (engine::Text* total : {ui.Text_TotalReward.get(), ui.Text_LFTotalReward.get()}) {
+    // The menus' coin on a solid badge: the dimmed pause button under it does
+    // not show through. Its balance rises with the total's count-up.
+    const std::pair<GameObject*, engine::Text*> totals[] = {{&lc, ui.Text_TotalReward.get()}, {&lf, ui.Text_LFTotalReward.get()}};
+    for (auto [page, total] : totals) {
+        GameObject& badge = kit.coinBadge(*page, {1, 1}, {-140, -50});
+        badge.getComponent<engine::Image>()->color = ui::kNavySolid;
         if (!total) continue;
         auto& shown = b.label("TotalCountUp", total->gameObject(), {0, 0}, {240, 50}, "0", 40);
         shown.bold = true;
         shown.color = {1.f, 0.82f, 0.2f, 1.f};
         shown.gameObject().addComponent<CountUpLabel>().source = total;
         total->color.a = 0;  // its text stays as paid; the count-up shows it
+        if (GameObject* coins = badge.child("Text_TotalCoins")) {
+            if (auto* follow = coins->getComponent<UpdateCoinCount>()) follow->setEnabled(false);
+            auto& rising = coins->addComponent<BalanceCountUp>();
+            rising.shown = &shown;
+            rising.paid = total;
+        }
     }
-    // The menus' coin on a solid badge: the dimmed pause button under it does not show through.
-    for (GameObject* page : {&lc, &lf})
-        if (auto* badge = kit.coinBadge(*page, {1, 1}, {-140, -50}).getComponent<engine::Image>()) badge->color = ui::kNavySolid;
     addLCMoreGames(kit, lc);
     kit.animatePage(lc);
     kit.animatePage(lf);

@@ -29,6 +29,7 @@
 #include "platform/render/Lighting.h"
 #include "platform/render/WaterSurface.h"
 #include "platform/scene/Camera.h"
+#include "platform/tween/Tweener.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -79,6 +80,54 @@ engine::Text& title(MenuKit& k, GameObject& page, const std::string& text, glm::
     k.tween(t.gameObject(), e_EffectType::Slide, 0.5f, 0.f, e_SlideFrom::Up);
     return t;
 }
+
+// ----- the store
+
+// Play stands alone in the middle when the shown shark is owned (no Buy beside it).
+class StoreButtonRow : public engine::Component {
+public:
+    engine::ObjectRef buy, play;
+    void onFrame() override {
+        GameObject* b = buy.get();
+        auto* rt = play ? play->getComponent<engine::RectTransform>() : nullptr;
+        if (!b || !rt) return;
+        const float x = b->activeSelf() ? 200.f : 0.f;
+        if (rt->anchoredPosition().x != x) rt->setAnchoredPosition({x, rt->anchoredPosition().y});
+    }
+};
+
+// A buy the coins do not cover changes nothing; the price flashes red and the
+// button shakes so the press is not met by silence.
+class CannotAfford : public engine::Component {
+public:
+    engine::ObjectRef button;
+    engine::Ref<engine::Text> price;
+    engine::Ref<UpgradeManager> store;
+    static constexpr float kFlash = 0.8f;
+    static constexpr glm::vec4 kRefused{0.62f, 0.05f, 0.04f, 1.f};
+
+    // After the store has handled a press of Buy, or of Play on a locked shark.
+    void pressed() {
+        UpgradeManager* u = store.get();
+        if (!u || StaticVariables::IsSharkUnlocked(u->mi_SharkID)) return;
+        left_ = kFlash;
+        if (engine::Tweener* tw = engine::Tweener::of(engine()); tw && button) {
+            engine::TweenArgs a;
+            a.duration = 0.4f;
+            a.unscaled = true;
+            tw->shakeRotation(*button.get(), {0, 0, 10}, a);
+        }
+    }
+    bool flashing() const { return left_ > 0; }
+    void onFrame() override {
+        if (left_ <= 0) return;
+        left_ -= engine().time().unscaledDeltaTime();
+        if (engine::Text* t = price.get()) t->color = left_ > 0 ? kRefused : ui::kWhite;
+    }
+
+private:
+    float left_ = 0;
+};
 
 // ----- the menu
 
@@ -415,6 +464,18 @@ void buildUpgrade(engine::Engine& e) {
     buy.setActive(!StaticVariables::IsSharkUnlocked(StaticVariables::mi_SelectedShark));
     auto& highlight = page.addComponent<StoreBtnHighlight>();
     highlight.mlist_Btns = k.pulsingFaces({&buy, &playBtn});
+    auto& row = page.addComponent<StoreButtonRow>();
+    row.buy = &buy;
+    row.play = &playBtn;
+    auto& refusal = page.addComponent<CannotAfford>();
+    refusal.button = &buy;
+    refusal.price = store.Text_SharkCost;
+    refusal.store = &store;
+    engine::Ref<CannotAfford> r = &refusal;
+    for (GameObject* b : {&buy, &playBtn})
+        b->getComponent<engine::Button>()->addListener([r] {
+            if (CannotAfford* c = r.get()) c->pressed();
+        });
 
     auto& warn = k.panel("mg_WarnPanel", page, ui::kTop, {0, -170}, {720, 60}, {0.55f, 0.12f, 0.1f, 0.88f});
     warn.raycastTarget = false;

@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "game/core/StaticVariables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Pictures.h"
@@ -181,6 +182,31 @@ void CountUpLabel::onFrame() {
     t_ = std::min(1.f, t_ + engine().time().unscaledDeltaTime() / std::max(seconds, 0.01f));
     const float eased = 1.f - (1.f - t_) * (1.f - t_);
     own->text = std::to_string(from_ + static_cast<long>(std::lround(static_cast<float>(to_ - from_) * eased)));
+}
+
+void BalanceCountUp::onEnable() {
+    before_ = StaticVariables::mi_TotalCoins;
+    settled_ = false;
+    lastPaid_.clear();
+    still_ = 0;
+}
+
+void BalanceCountUp::onFrame() {
+    auto* own = gameObject().getComponent<engine::Text>();
+    engine::Text* s = shown.get();
+    engine::Text* p = paid.get();
+    const int balance = StaticVariables::mi_TotalCoins;
+    if (!own) return;
+    if (!settled_ && s && p) {
+        // Paid and shown in full, and the total has stopped moving: done counting.
+        still_ = p->text == lastPaid_ ? still_ + engine().time().unscaledDeltaTime() : 0.f;
+        lastPaid_ = p->text;
+        settled_ = still_ > 0.3f && s->text == p->text && p->text != "0";
+    }
+    const long counted = s ? std::strtol(s->text.c_str(), nullptr, 10) : 0;
+    const long value = settled_ || !s ? balance : std::min<long>(balance, before_ + std::max(0L, counted));
+    const std::string text = std::to_string(value);
+    if (own->text != text) own->text = text;
 }
 
 void ShownWithRows::onFrame() {

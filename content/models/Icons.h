@@ -57,4 +57,20 @@ private:
     float t_ = 1.f;
 };
 
+// The coin balance on a result page, on its object's Text: it rises with the
+// count-up of the page's total (`shown`, counting to `paid`) from what the
+// balance was when the page opened, then follows the balance.
+class BalanceCountUp : public engine::Component {
+public:
+    engine::Ref<engine::Text> shown, paid;
+    void onEnable() override;
+    void onFrame() override;
+
+private:
+    int before_ = 0;
+    bool settled_ = false;
+    std::string lastPaid_;
+    float still_ = 0;
+};
+
 }  // namespace apex

@@ -232,3 +232,37 @@ TEST_F(CoreHud, PagesCoverTheMinimapAndTheResultPagesShowTheCoin) {
         EXPECT_EQ(badge->findDescendant("CoinIcon")->getComponent<engine::Image>()->sprite, "ui_coin");
     }
 }
+
+// The badge does not jump to the new balance while the total is still being
+// counted up: it rises with it from the balance the page opened with.
+TEST_F(CoreHud, TheResultPagesBalanceRisesWithTheCountUpOfTheTotal) {
+    for (bool complete : {true, false}) {
+        SCOPED_TRACE(complete);
+        StaticVariables::mi_TotalCoins = 1000;
+        play(1);
+        gm().mi_DamageScore = 400;
+        if (complete) ui().Call_LC();
+        else ui().Call_LF();
+        engine::GameObject* page = complete ? ui().Obj_LC.get() : ui().Obj_LF.get();
+        engine::Text* badge = page->child("CoinBadge")->findDescendant("Text_TotalCoins")->getComponent<engine::Text>();
+        seconds(0.5);
+        EXPECT_EQ(badge->text, "1000");
+        int last = 1000;
+        bool between = false;
+        for (int i = 0; i < 60; ++i) {
+            seconds(0.05);
+            const int shown = std::stoi(badge->text);
+            EXPECT_GE(shown, last);
+            EXPECT_LE(shown, StaticVariables::mi_TotalCoins);
+            between = between || (shown > 1000 && shown < StaticVariables::mi_TotalCoins);
+            last = shown;
+        }
+        EXPECT_GT(StaticVariables::mi_TotalCoins, 1400);
+        EXPECT_TRUE(between) << "the balance jumped";
+        EXPECT_EQ(badge->text, std::to_string(StaticVariables::mi_TotalCoins));
+        // Coins paid later (a doubled reward) show at once.
+        StaticVariables::mi_TotalCoins = StaticVariables::mi_TotalCoins + 500;
+        frames(2);
+        EXPECT_EQ(badge->text, std::to_string(StaticVariables::mi_TotalCoins));
+    }
+}

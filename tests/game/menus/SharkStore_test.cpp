@@ -210,3 +210,38 @@ TEST_F(SharkStore, APulsingButtonKeepsItsLipUnderItsFace) {
         EXPECT_EQ(lip->transform().localScale(), face->transform().localScale());
     }
 }
+
+// Play stands in the middle when it is alone; a buy the coins do not cover
+// flashes the price red (and changes nothing), a buy that goes through does not.
+TEST_F(SharkStore, APlayAloneIsCentredAndARefusedBuyFlashesThePrice) {
+    auto x = [&](const char* name) {
+        engine::GameObject* o = game.engine().find(name);
+        EXPECT_TRUE(o) << name;
+        return o ? o->getComponent<engine::RectTransform>()->anchoredPosition().x : -1.f;
+    };
+    auto priceRed = [&] {
+        engine::GameObject* o = game.engine().find("Text_SharkCost");
+        EXPECT_TRUE(o);
+        return o && o->getComponent<engine::Text>()->color.g < 0.6f;
+    };
+    open(1, 100);
+    EXPECT_EQ(x("Btn_Play"), 0.f);
+    click("Btn_NextUpgrade");
+    wait(0.9f);
+    EXPECT_EQ(x("Btn_Play"), 200.f);
+    EXPECT_EQ(x("Btn_Buy"), -200.f);
+    EXPECT_FALSE(priceRed());
+    for (const char* press : {"Btn_Buy", "Btn_Play"}) {
+        SCOPED_TRACE(press);
+        click(press);
+        EXPECT_TRUE(priceRed());
+        EXPECT_EQ(StaticVariables::mi_TotalCoins, 100);
+        wait(1);
+        EXPECT_FALSE(priceRed());
+    }
+    StaticVariables::mi_TotalCoins = 3000;
+    click("Btn_Buy");
+    EXPECT_TRUE(StaticVariables::IsSharkUnlocked(2));
+    EXPECT_EQ(store()["mg_BtnBuy"], false);
+    EXPECT_EQ(x("Btn_Play"), 0.f);
+}
