@@ -40,6 +40,18 @@ namespace {
 
 using engine::GameObject;
 
+// The revive offer says what ran out and what the video gives back.
+class ReviveReason : public engine::Component {
+public:
+    void onFrame() override {
+        auto* t = gameObject().getComponent<engine::Text>();
+        const GameManager* gm = GameManager::_instance;
+        if (!t || !gm) return;
+        const char* says = gm->_isTimeBasedLF ? "Time's up! A video gives you 30 more seconds." : "Out of health! A video heals you halfway.";
+        if (t->text != says) t->text = says;
+    }
+};
+
 // Widgets are placed by their centre in canvas units (1280 x 720, origin at the centre).
 class UiBuilder {
 public:
@@ -357,6 +369,9 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     GameObject& card = b.image("ReviveCard", revive, {0, 0}, {600, 300}, ui::kNavySolid).gameObject();
     b.image("ReviveRim", card, {0, 144}, {600, 12}, ui::kGold).raycastTarget = false;
     b.label("Text_Revive", card, {0, 90}, {560, 60}, "Revive?", 44).bold = true;
+    auto& reason = b.label("Text_ReviveReason", card, {0, 46}, {560, 30}, "", 22);
+    reason.color = ui::kMuted;
+    reason.gameObject().addComponent<ReviveReason>();
     b.image("ReviveBar", card, {0, 10}, {500, 30}, {0.2f, 0.2f, 0.2f, 1.f}).raycastTarget = false;
     auto& reviveFill = b.image("im_ReviveFill", card, {0, 10}, {500, 30}, {1.f, 0.8f, 0.1f, 1.f});
     reviveFill.type = engine::ImageType::Filled;

@@ -127,6 +127,9 @@ void Window::makeCurrent() {
 
 void Window::syncScreen() {
     Screen& s = engine_.screen();
+    // Off screen there is no screen to fill: the picture keeps the size asked
+    // for (SDL's off-screen display would make it 1024 x 768 over a 1280 x 720 surface).
+    if (s.fullScreen != fullScreen_ && offscreen()) fullScreen_ = s.fullScreen;
     if (s.fullScreen != fullScreen_) {
         if (s.fullScreen) SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
         if (SDL_SetWindowFullscreen(window_, s.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)

@@ -86,6 +86,27 @@ TEST(EndToEnd, OffscreenScreenshotOfTheDemoSceneShowsSkySeaAndWidgets) {
     EXPECT_GT(title[0] + title[1] + title[2], sky[0] + sky[1] + sky[2]);
 }
 
+// Without --headless and without a display SDL draws off screen; a save that
+// opens full screen must not change the picture's size there (SDL's off-screen
+// display is 1024 x 768: the top of the picture came out black and cut).
+TEST(EndToEnd, AFullScreenSaveDrawnOffScreenKeepsThePicturesSize) {
+    TempDir dir;
+    const std::string data = " --data-dir " + dir.str();
+    const std::string png = dir.str() + "/menu.png";
+    runGame("--headless --script -" + data, "store set-int EnableFullScreen 1\nstore set-int SessionCount 3\n",
+            "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy");
+    auto r = runGame("--script -" + data, "wait 2\nscreenshot " + png + "\nquit\n",
+                     "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=offscreen");
+    if (r.out.find("No window could be opened") != std::string::npos) GTEST_SKIP() << "no off-screen GL context here";
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    Picture p;
+    ASSERT_TRUE(load(png, p));
+    EXPECT_EQ(p.w, 1280);
+    EXPECT_EQ(p.h, 720);
+    auto top = p.mean(0, 0, p.w, 40);
+    EXPECT_GT(top[0] + top[1] + top[2], 30) << "the top rows are drawn";
+}
+
 // A screenshot that cannot be written fails the run, and says what failed:
 // nothing drawn headless, no off-screen context though one was asked for,
 // or a file that cannot be written.

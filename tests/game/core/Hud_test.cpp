@@ -266,3 +266,18 @@ TEST_F(CoreHud, TheResultPagesBalanceRisesWithTheCountUpOfTheTotal) {
         EXPECT_EQ(badge->text, std::to_string(StaticVariables::mi_TotalCoins));
     }
 }
+
+// The revive offer says what ran out, so the player knows what the video gives back.
+TEST_F(CoreHud, TheReviveOfferSaysWhatRanOut) {
+    for (bool byTime : {true, false}) {
+        SCOPED_TRACE(byTime);
+        play(1, byTime ? e_GameMode::TimerAttack : e_GameMode::Career);
+        gm()._isTimeBasedLF = byTime;
+        ui().Call_Revive();
+        frames(2);
+        engine::GameObject* reason = ui().mg_ReviveObj->findDescendant("Text_ReviveReason");
+        ASSERT_TRUE(reason);
+        const std::string& says = reason->getComponent<engine::Text>()->text;
+        EXPECT_NE(says.find(byTime ? "Time's up" : "Out of health"), std::string::npos) << says;
+    }
+}
