@@ -451,9 +451,10 @@ GameObject& buildBlast(Engine& e, GameObject& parent, const char* name, float sc
     smoke.fadeIn = 0.15f;  // out of the fireball, not in front of it
     smoke.fadeFrom = 0.35f;
     smoke.speedSpread = 0.5f;
-    // Pieces thrown high that fall back.
+    // Pieces thrown high that fall back: small, since the shark that set the
+    // blast off has the camera a few metres behind it and chips fly past it.
     auto chips = [&](const char* n, glm::vec4 colour, int count) {
-        auto& d = quiet(burst(e, blast, n, {0, 0, 0}, colour, 0.45f * scale, 12.f * scale, 1.7f, count));
+        auto& d = quiet(burst(e, blast, n, {0, 0, 0}, colour, 0.24f * scale, 11.f * scale, 1.7f, count));
         d.hardEdged = true;
         d.upBias = 1.1f;
         d.gravity = {0, -15.f, 0};
@@ -464,7 +465,7 @@ GameObject& buildBlast(Engine& e, GameObject& parent, const char* name, float sc
     };
     if (hullBits) {
         chips("Debris", {0.45f, 0.29f, 0.16f, 1.f}, 14);
-        chips("Debris", {0.92f, 0.92f, 0.9f, 1.f}, 10);
+        chips("Debris", {0.74f, 0.76f, 0.78f, 1.f}, 10);  // painted hull, in the shade of the smoke
     } else {
         chips("Debris", {0.1f, 0.1f, 0.11f, 1.f}, 18);
     }
@@ -569,9 +570,16 @@ void buildStarModel(Engine& e, GameObject& root) {
 
 void buildStarSparkle(Engine& e, GameObject& root) {
     Engine::BuildScope scope(e);
-    auto& fx = burst(e, root, "Burst", {0, 0, 0}, {1.f, 0.85f, 0.3f, 1.f}, 0.7f, 5.f, 0.9f, 30);
+    // Sparks thrown every way that shrink to points as they fade, round a
+    // quick flash that swells and is gone: not a clump of big gold discs.
+    auto& fx = burst(e, root, "Burst", {0, 0, 0}, {1.f, 0.88f, 0.35f, 0.95f}, 0.34f, 6.f, 0.8f, 24);
     fx.gravity = {0, -2.f, 0};
-    burst(e, root, "Glint", {0, 0, 0}, {1, 1, 1, 1}, 1.4f, 1.5f, 0.35f, 6);
+    fx.upBias = 0.4f;
+    fx.speedSpread = 0.45f;
+    fx.endSize = 0.25f;
+    fx.fadeFrom = 0.45f;
+    auto& glint = burst(e, root, "Glint", {0, 0, 0}, {1.f, 1.f, 0.9f, 0.75f}, 0.9f, 0.5f, 0.25f, 3);
+    glint.endSize = 2.4f;
 }
 
 // ----- bullets
