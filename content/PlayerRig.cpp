@@ -15,7 +15,7 @@ namespace apex {
 
 void addInterfacePictures(engine::Engine& engine) {
     auto* pictures = engine.system<engine::Pictures>();
-    if (!pictures || pictures->find("ui_disc")) return;
+    if (!pictures || pictures->find("ui_stickring")) return;
     const int n = 128;
     std::vector<std::uint8_t> disc(n * n * 4), ring(n * n * 4);
     for (int y = 0; y < n; ++y)
@@ -31,8 +31,10 @@ void addInterfacePictures(engine::Engine& engine) {
             ring[i] = ring[i + 1] = ring[i + 2] = 255;
             ring[i + 3] = static_cast<std::uint8_t>(std::max(band, edge * 0.25f) * 255);
         }
-    pictures->set("ui_disc", n, n, std::move(disc), false);
-    pictures->set("ui_ring", n, n, std::move(ring), false);
+    if (!pictures->find("ui_disc")) pictures->set("ui_disc", n, n, std::move(disc), false);
+    // Not "ui_ring": that is the minimap's thick mine ring, which made the
+    // stick's base a hollow doughnut around a moved knob.
+    pictures->set("ui_stickring", n, n, std::move(ring), false);
 }
 
 void addPlayerRig(engine::Engine& e, GameManager& manager, engine::GameObject& camera, engine::GameObject& canvas) {
@@ -51,7 +53,7 @@ void addPlayerRig(engine::Engine& e, GameManager& manager, engine::GameObject& c
     bg.setSizeDelta({240, 240});
     bg.setAnchoredPosition({290, 40});
     auto& bgImage = stickObject.addComponent<engine::Image>();
-    bgImage.sprite = "ui_ring";
+    bgImage.sprite = "ui_stickring";
     bgImage.color = {1, 1, 1, 0.55f};
     auto& stick = stickObject.addComponent<Virtualjoystick>();
     stick.Bgimage = &bgImage;

@@ -12,7 +12,7 @@ class GameManager;
 // left of the in-level canvas; both handed to the session controller.
 void addPlayerRig(engine::Engine& engine, GameManager& manager, engine::GameObject& camera, engine::GameObject& canvas);
 
-// Soft round interface pictures ("ui_disc", "ui_ring") the stick and round
-// buttons use; made once per run.
+// Soft round interface pictures the stick uses ("ui_stickring" its base, a thin
+// band over a faint fill; "ui_disc" its knob, unless there is one); made once per run.
 void addInterfacePictures(engine::Engine& engine);
 }  // namespace apex
