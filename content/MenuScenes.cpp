@@ -271,7 +271,9 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
     // 1: settings.
     GameObject& settings = k.page("Page_Settings", canvas);
     // Clear of the links along the bottom edge.
-    auto& box = k.panel("Panel", settings, ui::kCentre, {0, 0}, {620, 450});
+    // Near solid, as dialogs are: the menu's shark swims behind them.
+    constexpr glm::vec4 kDialog{ui::kNavy.x, ui::kNavy.y, ui::kNavy.z, 0.96f};
+    auto& box = k.panel("Panel", settings, ui::kCentre, {0, 0}, {620, 450}, kDialog);
     box.raycastTarget = false;
     k.tween(box.gameObject(), e_EffectType::Scale, 0.35f);
     title(k, settings, "SETTINGS", {0, -70}, 60);
@@ -295,7 +297,7 @@ void buildMenu(engine::Engine& e, const LevelCatalog* catalog) {
 
     // 2: leaving asks first.
     GameObject& leave = k.page("Page_Leave", canvas);
-    auto& ask = k.panel("Panel", leave, ui::kCentre, {0, 0}, {640, 330});
+    auto& ask = k.panel("Panel", leave, ui::kCentre, {0, 0}, {640, 330}, kDialog);
     ask.raycastTarget = false;
     k.tween(ask.gameObject(), e_EffectType::Scale, 0.35f);
     k.label("Text_Leave", ask.gameObject(), {0, 80}, {600, 70}, "Leave Apex Tide?", 46, ui::kWhite, true);
