@@ -481,6 +481,22 @@ void PersonRig::onFrame() {
     if (blending_) blend_ = blendTime > 0 ? std::min(1.f, blend_ + dt / blendTime) : 1.f;
 }
 
+// Held across the jaws, the limbs and head hang limp towards the water
+// instead of lying flung out as on the sand.
+PersonPose PersonRig::carriedPose() const {
+    PersonPose p;
+    p.head = {24, 0, 0};
+    p.armL = {-45, 0, -30};
+    p.armR = {-38, 0, 26};
+    p.elbowL = {-25, 0, 0};
+    p.elbowR = {-15, 0, 0};
+    p.legL = {-28, 0, -12};
+    p.legR = {-18, 0, 10};
+    p.kneeL = {10, 0, 0};
+    p.kneeR = {18, 0, 0};
+    return p;
+}
+
 PersonPose PersonRig::pose() const {
     if (state_ < 0) return {};
     PersonPose target = customPose ? customPose(state_, clock_ + phaseOffset, personHeight)
@@ -496,17 +512,18 @@ void PersonRig::onBeforeDraw() {
     // Out of the picture, the joints can wait until it comes back in.
     const glm::vec3 middle = transform().position() + glm::vec3(0, personHeight * 0.5f, 0);
     if (state_ < 0 || !engine().maySee(middle, personHeight * 1.5f)) return;
-    apply(pose());
     // Caught: across the shark's jaws, wherever the catch put the root.
-    if (state_ == Dead)
-        if (engine::Transform* carrier = transform().parent())
-            if (GameObject* mouth = carrier->gameObject().child("BloodEffect"); mouth && body_) {
-                engine::Transform& b = body_.get()->transform();
-                b.setPosition(mouth->transform().position() + carrier->up() * 0.3f);
-                // Lying sideways through the mouth, head to the shark's left, face up.
-                b.setRotation(carrier->rotation() * glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)) *
-                              glm::angleAxis(glm::radians(-90.f), glm::vec3(0, 1, 0)));
-            }
+    GameObject* mouth = nullptr;
+    engine::Transform* carrier = state_ == Dead ? transform().parent() : nullptr;
+    if (carrier) mouth = carrier->gameObject().child("BloodEffect");
+    apply(mouth ? carriedPose() : pose());
+    if (mouth && body_) {
+        engine::Transform& b = body_.get()->transform();
+        b.setPosition(mouth->transform().position() + carrier->up() * 0.3f);
+        // Lying sideways through the mouth, head to the shark's left, face up.
+        b.setRotation(carrier->rotation() * glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)) *
+                      glm::angleAxis(glm::radians(-90.f), glm::vec3(0, 1, 0)));
+    }
 }
 
 }  // namespace apex

@@ -8,7 +8,7 @@
 //   3 Walk      4 Run
 //   5 Dead      limp, tipped over on its back; holds still. Carried by a
 //               shark (its root a child of one with a "BloodEffect" mouth
-//               marker), the body lies across the shark's jaws.
+//               marker), the body hangs limp across the shark's jaws.
 // In the two water poses the root's origin is taken as the water line: the
 // body sinks below it. Otherwise the feet stand on the root's origin.
 // Playback follows Animator::speed and the game clock, so it is repeatable.
@@ -79,6 +79,8 @@ public:
     PersonPose pose() const;
     // The pose of a state at a time into its cycle, for a person of this height.
     static PersonPose poseFor(int state, float cycleTime, float height);
+    // How a caught person hangs in a shark's jaws.
+    PersonPose carriedPose() const;
 
     const char* stateName() const override { return "PersonRig"; }
     void writeState(engine::StateWriter& w) const override;

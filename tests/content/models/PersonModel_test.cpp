@@ -263,3 +263,29 @@ TEST(PersonRig, SamePersonSameFramesSamePose) {
     }
     EXPECT_EQ(difference(a.snapshot(), b.snapshot()), 0.f);
 }
+
+// Held across a shark's jaws the body hangs limp: hands and feet below the
+// chest, not flung out level with it as on the sand.
+TEST(PersonRig, ACaughtPersonHangsLimpInTheJaws) {
+    for (bool carried : {false, true}) {
+        SCOPED_TRACE(carried);
+        Person p(PersonRig::Dead);
+        if (carried) {
+            Engine::BuildScope scope(p.e);
+            GameObject& shark = p.e.createObject("Shark");
+            shark.transform().setPosition({0, 3, 0});
+            p.e.createObject("BloodEffect").setParent(&shark, false);
+            p.root->setParent(&shark, false);
+        }
+        p.frames(5);
+        const float chest = p.joint("Body").transform().position().y;
+        const float hand = p.joint("Hand").transform().position().y;
+        const float foot = p.joint("Foot").transform().position().y;
+        if (carried) {
+            EXPECT_LT(hand, chest - 0.2f * apex::kPersonShowScale);
+            EXPECT_LT(foot, chest - 0.2f * apex::kPersonShowScale);
+        } else {
+            EXPECT_GT(hand, chest - 0.15f * apex::kPersonShowScale);  // lying flat, limbs on the ground
+        }
+    }
+}
