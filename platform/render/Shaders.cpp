@@ -268,7 +268,10 @@ void main() {
         float s16 = s4 * s4; s16 *= s16;
         float s48 = s16 * s16 * s16;
         float s256 = s16 * s16; s256 *= s256; s256 *= s256;
-        col += uSunColor.rgb * (s256 * s4 * 2.2 + s48 * 0.22);
+        // Rolled off towards white, so a crest facing the sun is a bright
+        // sparkle with a falling edge rather than a flat clipped patch.
+        float glint = s256 * s4 * 2.2 + s48 * 0.22;
+        col += uSunColor.rgb * (glint / (1.0 + 0.6 * glint));
         float vis = clamp(vFog, 0.0, 1.0);
         float a = mix(1.0, mix(uOpacity, 1.0, fres), vis);
         frag = vec4(mix(uFogColor.rgb, col, vis), a);
