@@ -220,7 +220,7 @@ LevelInfo& buildLevel(engine::Engine& e, const LevelLayout& L, std::string_view 
 }
 
 // The minimap in the top right corner, under the pause button.
-void buildMinimapDisc(engine::Engine& e, GameObject& canvas, engine::Minimap& kit) {
+void buildMinimapDisc(engine::Engine& e, GameObject& canvas, engine::Minimap& kit, bool heights) {
     auto place = [&e](const std::string& name, GameObject& parent, glm::vec2 centre, float size, const char* sprite,
                       glm::vec4 color) -> engine::Image& {
         GameObject& o = e.createObject(name, &parent);
@@ -241,6 +241,7 @@ void buildMinimapDisc(engine::Engine& e, GameObject& canvas, engine::Minimap& ki
     auto& map = disc.addComponent<MinimapDisc>();
     map.kit = &kit;
     map.radius = radius;
+    if (heights) map.heightCue = 1.f;  // a unit over or under the path is enough to swim past
     for (int i = 0; i < 48; ++i)
         map.dots.emplace_back(&place("Minimap_Dot", disc, {0, 0}, 10, "ui_dot", {1, 1, 1, 0}));
     // The player's shark, always in the middle and pointing ahead (the map turns with the camera).
@@ -604,7 +605,7 @@ GamePlayScene buildGamePlayScene(engine::Engine& e, e_GamePlay play, std::shared
     scene.timer = &timer;
 
     scene.canvas = &buildCanvas(e, timer);
-    buildMinimapDisc(e, *scene.canvas, kit);
+    buildMinimapDisc(e, *scene.canvas, kit, play == e_GamePlay::UnderWater);
     scene.ui = scene.canvas->getComponent<InGameUIHandler>();
     if (setup) {
         buildMatchPage(e, *scene.canvas, *scene.ui, *setup);

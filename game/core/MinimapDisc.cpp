@@ -1,6 +1,7 @@
 #include "game/core/MinimapDisc.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/core/StateWriter.h"
 #include "platform/physics/Collider.h"
@@ -66,16 +67,22 @@ void MinimapDisc::onFrame() {
             if (!dot) continue;
             ++used;
             const Look& look = lookOf(b.icon);
-            dot->sprite = look.sprite;
+            // A target (not a mine's ring) over or under the shark's path points the way.
+            const int way = heightCue <= 0 || std::string_view(look.sprite) != "ui_dot" ? 0
+                            : b.rise > heightCue                                         ? 1
+                            : b.rise < -heightCue                                        ? -1
+                                                                                         : 0;
+            dot->sprite = way > 0 ? "icon_up" : way < 0 ? "icon_down" : look.sprite;
+            const float size = way ? look.size + 5 : look.size;
             dot->color = b.beyond ? glm::vec4(glm::vec3(look.color), 0.55f) : look.color;
             if (auto* rt = dot->gameObject().getComponent<engine::RectTransform>()) {
                 // Re-laying out an unchanged size each frame was a fair share of the frame.
-                if (rt->sizeDelta() != glm::vec2(look.size)) rt->setSizeDelta({look.size, look.size});
+                if (rt->sizeDelta() != glm::vec2(size)) rt->setSizeDelta({size, size});
                 if (rt->gameObject().parent() != parent || !parent) {
                     parent = rt->gameObject().parent();
                     parentRect = rt->parentRect();
                 }
-                rt->setAnchoredPositionIn(parentRect, b.at * (radius - look.size * 0.5f));
+                rt->setAnchoredPositionIn(parentRect, b.at * (radius - size * 0.5f));
             }
         }
     }

@@ -3,7 +3,8 @@
 // shark in the middle, the remaining targets as dots coloured by kind and
 // the mines as red rings. It shows what the minimap kit places; a target
 // whose volume is off (bitten, eaten) is gone from it, and so is a school
-// once its last fish is eaten.
+// once its last fish is eaten. Under water a target well above or below the
+// shark shows as an arrow pointing the way to climb or dive.
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -21,6 +22,9 @@ class MinimapDisc : public engine::Component {
 public:
     engine::Ref<engine::Minimap> kit;
     float radius = 80;  // the disc's radius on the canvas
+    // Under water a target can be over or under the shark's path: a dot
+    // further than this above or below shows as an arrow up or down (0: never).
+    float heightCue = 0;
     std::vector<engine::Ref<engine::Image>> dots;  // a pool; unused ones are hidden
 
     void onFrame() override;

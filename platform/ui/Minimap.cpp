@@ -32,6 +32,7 @@ const std::vector<Minimap::Blip>& Minimap::blips() const {
         b.beyond = glm::length(at) > 1.f;
         if (b.beyond) at = glm::normalize(at);
         b.at = at;
+        b.rise = d.y;
         b.icon = m->icon;
         b.object = &m->gameObject();
     }

@@ -24,6 +24,7 @@ public:
         glm::vec2 at{0.f};  // on the disc: -1..1 of its radius, +y ahead of the player; kept within the rim
         std::string icon;
         bool beyond = false;  // further than the range, shown on the rim
+        float rise = 0;       // world units above the player (below: negative)
         const GameObject* object = nullptr;
     };
     // Every marker that is switched on and whose object is active. The list

@@ -13,6 +13,8 @@
 
 #include "app/Driver.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/MapMarker.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -148,4 +150,43 @@ TEST(TargetDumps, TheMinimapDropsAnEatenSchoolAndABlownMine) {
     run("touch #Bomb");
     run("frames 2");
     EXPECT_EQ(blips(), before - 2);
+}
+
+// Under water the minimap tells a target over the shark's path from one
+// under it; at the surface every target stays a dot.
+TEST(TargetDumps, UnderWaterTheMinimapPointsUpAndDownToTargetsOffThePath) {
+    for (const char* scene : {"GamePlay_UnderWater", "GamePlay_Surface"}) {
+        SCOPED_TRACE(scene);
+        testing_support::GameHarness game;
+        std::string error;
+        auto run = [&](const std::string& line) { ASSERT_TRUE(game.driver().execute(line, error)) << line << ": " << error; };
+        run("store set-int SelectedLevelA 2");
+        run(std::string("scene ") + scene);
+        run("frames 3");
+        engine::Engine& e = game.engine();
+        const glm::vec3 shark = e.findWithTag("Player")->transform().position();
+        std::vector<engine::GameObject*> marked;
+        for (auto* m : e.findComponents<engine::MapMarker>())
+            if (m->icon != "Mine") marked.push_back(&m->gameObject());
+        ASSERT_GE(marked.size(), 2u);
+        auto count = [&](const char* sprite) {
+            int n = 0;
+            for (auto* img : e.findComponents<engine::Image>())
+                n += img->gameObject().name() == "Minimap_Dot" && img->color.a > 0 && img->sprite == sprite;
+            return n;
+        };
+        auto lift = [&](engine::GameObject& o, float dy) {
+            glm::vec3 p = o.transform().position();
+            o.transform().setPosition({p.x, shark.y + dy, p.z});
+        };
+        for (auto* o : marked) lift(*o, 0);
+        run("frames 1");
+        EXPECT_EQ(count("icon_up") + count("icon_down"), 0);
+        lift(*marked[0], 4);
+        lift(*marked[1], -4);
+        run("frames 1");
+        const bool under = std::string(scene) == "GamePlay_UnderWater";
+        EXPECT_EQ(count("icon_up"), under ? 1 : 0);
+        EXPECT_EQ(count("icon_down"), under ? 1 : 0);
+    }
 }
