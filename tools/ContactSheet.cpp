@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/PngFile.h"
+
 #include "platform/render/TextRaster.h"
 
 namespace {
@@ -129,10 +131,12 @@ int main(int argc, char** argv) {
                         &sheet.rgba[static_cast<std::size_t>(((y + j) * sheet.w + x) * 4)]);
         write(sheet, raster, shots[i].caption, 18, x + 2, y + p.h + 4);
     }
+    // PNGs go through the game's own writer, as screenshots do; stb only for JPEG.
     const bool jpeg = outFile.size() > 4 && outFile.compare(outFile.size() - 4, 4, ".jpg") == 0;
-    if (!(jpeg ? stbi_write_jpg(outFile.c_str(), sheet.w, sheet.h, 4, sheet.rgba.data(), 88)
-               : stbi_write_png(outFile.c_str(), sheet.w, sheet.h, 4, sheet.rgba.data(), sheet.w * 4))) {
-        std::fprintf(stderr, "apex_sheet: cannot write %s\n", outFile.c_str());
+    const std::string why = jpeg ? (stbi_write_jpg(outFile.c_str(), sheet.w, sheet.h, 4, sheet.rgba.data(), 88) ? "" : "cannot write")
+                                 : engine::PngFile::write(outFile, sheet.w, sheet.h, sheet.rgba.data());
+    if (!why.empty()) {
+        std::fprintf(stderr, "apex_sheet: %s: %s\n", outFile.c_str(), why.c_str());
         return 1;
     }
     std::printf("%s: %zu pictures\n", outFile.c_str(), shots.size());
