@@ -41,8 +41,9 @@ TEST_F(CorePayment, ADamagedUnlockCountStillLetsTheNextLevelOpen) {
 
 // Children complete level 1 over and over from a fresh profile and are
 // killed at random moments; every save left behind is whole. Every other
-// child is killed only after its first payment, so a loaded machine (slow
-// children) still puts some kills among the payments.
+// child is killed only after its first payment, and a paid save stands
+// through the next scene load, so a loaded machine (slow children) still
+// leaves some paid saves behind.
 TEST(CorePaymentKills, RandomKillsLeaveBothOrNeitherOfUnlockAndReward) {
     testing_support::TempDir dir;
     std::mt19937 rng(17);
@@ -70,11 +71,13 @@ TEST(CorePaymentKills, RandomKillsLeaveBothOrNeitherOfUnlockAndReward) {
             });
             apex::StaticVariables::ResetInMemory();
             for (;;) {
+                // The scene load is the long part of a round; the profile is
+                // reset only after it, so a paid save stands through it.
+                StaticVariables::mi_CurrentLevel = 1;
+                e.loadSceneNow("CoreTest");
                 StaticVariables::SaveTogether([] {
                     return StaticVariables::mi_TotalCoins.set(0) && StaticVariables::mi_UnlockedLevelsCr.set(1);
                 });
-                StaticVariables::mi_CurrentLevel = 1;
-                e.loadSceneNow("CoreTest");
                 apex::InGameUIHandler::_instance->Show_LCProperties();
                 if (paidPipe[1] >= 0) {
                     (void)!write(paidPipe[1], "p", 1);
