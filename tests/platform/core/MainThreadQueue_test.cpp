@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -58,12 +59,19 @@ TEST(MainThreadQueue, DeterministicDrainWaitsForADueAnswerAWindowedOneDoesNot) {
         q.setDeterministic(deterministic);
         bool ran = false;
         auto t = q.expect(0.0);
-        std::thread worker([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        // A windowed drain must not wait: its worker answers only once the
+        // drain has returned, however slow the machine.
+        std::promise<void> drained;
+        std::thread worker([&, answerAfter = drained.get_future()] {
+            if (deterministic)
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            else
+                answerAfter.wait();
             q.fulfil(t, [&] { ran = true; });
         });
         q.drain(0.0);
         EXPECT_EQ(ran, deterministic);
+        drained.set_value();
         worker.join();
         q.drain(0.0);
         EXPECT_TRUE(ran);
