@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "content/AdsFramework.h"
+#include "content/RemotePages.h"
 #include "game/remote/WebViewController.h"
 #include "game/shark/SharkControlls_New.h"
 #include "game/shark/Virtualjoystick.h"
@@ -122,7 +123,7 @@ std::unique_ptr<Backend> installSystems(engine::Engine& engine, const Options& o
     std::function<bool(const std::string&)> clipboard;
     if (engine::Window* w = window.get()) clipboard = [w](const std::string& text) { return w->setClipboardText(text); };
     engine::DesktopWebView::install(engine, bridge, apex::WebViewController::kNativeClass, "WebViewController",
-                                    std::move(clipboard));
+                                    std::move(clipboard), apex::webViewButtons());
     auto& renderer = engine.addSystem<engine::Renderer>(engine, std::move(window));
     if (options.headless) renderer.drawEveryFrame = false;
     if (!renderer.active()) return std::make_unique<Backend>(notDrawn);

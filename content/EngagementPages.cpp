@@ -34,14 +34,6 @@ engine::Image& picture(MenuKit& k, const std::string& name, GameObject& parent, 
 }
 
 // A raised button with an icon before its caption.
-GameObject& iconButton(MenuKit& k, const std::string& name, GameObject& parent, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                       const char* icon, const std::string& caption, glm::vec4 color, std::function<void()> onClick,
-                       int fontSize = 30, bool growIn = false) {
-    GameObject& b = k.button(name, parent, anchor, pos, size, "", color, std::move(onClick), fontSize, 0.f, growIn);
-    k.iconCaption(b, name, size, icon, caption, fontSize);
-    return b;
-}
-
 // The shade over the screen and the pop-up panel with its gold band and title,
 // as the framework's other pop-ups look.
 GameObject& popUpPanel(MenuKit& k, GameObject& page, const std::string& prefix, glm::vec2 size, const std::string& title) {
@@ -69,7 +61,7 @@ void buildEngagementPopUps(MenuKit& k, GameObject& canvas) {
     auto& amount = k.label("WelcomeGift_Amount", gp, {112, 36}, {200, 90}, std::to_string(reward), 64, ui::kGold, true);
     amount.alignment = engine::TextAnchor::MiddleLeft;
     auto& desc = k.label("WelcomeGift_Desc", gp, {0, -58}, {600, 44}, "Coins to start your hunt!", 30, ui::kWhite);
-    gift.ClaimBtn = &iconButton(k, "Btn_Claim", gp, ui::kCentre, {0, -150}, {320, 88}, "ui_coin", "CLAIM", ui::kGreen, [g] {
+    gift.ClaimBtn = &k.iconButton("Btn_Claim", gp, ui::kCentre, {0, -150}, {320, 88}, "ui_coin", "CLAIM", ui::kGreen, [g] {
         if (WelcomeGiftPage* p = g.get()) p->claimBtnClick();
     }, 36);
     gift.PopUp = &gp;
@@ -91,10 +83,10 @@ void buildEngagementPopUps(MenuKit& k, GameObject& canvas) {
         });
         rate.FillStars.push_back(&picture(k, "FillStar" + std::to_string(i), socket.gameObject(), {0, 0}, {100, 100}, "ui_star").gameObject());
     }
-    rate.RateBtn = &iconButton(k, "Btn_RateNow", panel, ui::kCentre, {0, -140}, {340, 88}, "ui_star", "RATE NOW", ui::kGreen, [r] {
+    rate.RateBtn = &k.iconButton("Btn_RateNow", panel, ui::kCentre, {0, -140}, {340, 88}, "ui_star", "RATE NOW", ui::kGreen, [r] {
         if (RatePage* p = r.get()) p->RateClick();
     }, 34);
-    rate.ThankYouBtn = &iconButton(k, "Btn_ThankYou", panel, ui::kCentre, {0, -140}, {340, 88}, "ui_star", "THANK YOU", ui::kBlue, [r] {
+    rate.ThankYouBtn = &k.iconButton("Btn_ThankYou", panel, ui::kCentre, {0, -140}, {340, 88}, "ui_star", "THANK YOU", ui::kBlue, [r] {
         if (RatePage* p = r.get()) p->ThankYouClick();
     }, 34);
     k.closeButton("Btn_RateClose", panel, ui::kCentre, {315, 205}, 60, [r] {  // a fingertip clear of the title
@@ -110,7 +102,7 @@ void buildEngagementPopUps(MenuKit& k, GameObject& canvas) {
     k.panel("SharePage_Badge", sp, ui::kCentre, {0, 36}, {120, 120}, ui::kBlue).raycastTarget = false;
     picture(k, "SharePage_Mark", sp, {0, 36}, {92, 92}, "ui_share");
     share.Desc = &k.label("SharePage_Desc", sp, {0, -52}, {580, 44}, "Tell your friends about Apex Tide!", 28, ui::kWhite);
-    iconButton(k, "Btn_ShareFB", sp, ui::kCentre, {0, -140}, {340, 88}, "ui_social_fb", "SHARE", kFacebook, [s] {
+    k.iconButton("Btn_ShareFB", sp, ui::kCentre, {0, -140}, {340, 88}, "ui_social_fb", "SHARE", kFacebook, [s] {
         if (SharePage* p = s.get()) p->ShareClick();
     }, 34);
     share.CloseBtn = &k.closeButton("Btn_ShareClose", sp, ui::kCentre, {280, 180}, 60, [s] {
@@ -122,10 +114,10 @@ void buildEngagementPopUps(MenuKit& k, GameObject& canvas) {
 void addMenuEngagement(MenuKit& k, GameObject& mainPage, GameObject& settingsPage) {
     // Rate (until rated) and share, in the top-left corner: a finger's width
     // apart, and clear of the title on a notched phone.
-    GameObject& rateBtn = iconButton(k, "Btn_Rate", mainPage, ui::kTopLeft, {105, -60}, {180, 72}, "ui_star", "Rate Us", ui::kNavySolid,
+    GameObject& rateBtn = k.iconButton("Btn_Rate", mainPage, ui::kTopLeft, {105, -60}, {180, 72}, "ui_star", "Rate Us", ui::kNavySolid,
                                      [] {}, 28, true);
     rateBtn.addComponent<RateBtnHandler>();
-    iconButton(k, "Btn_Share", mainPage, ui::kTopLeft, {105, -170}, {180, 72}, "ui_share", "Share", ui::kNavySolid, [] {
+    k.iconButton("Btn_Share", mainPage, ui::kTopLeft, {105, -170}, {180, 72}, "ui_share", "Share", ui::kNavySolid, [] {
         if (FrameworkPage* p = FrameworkPages::Share) p->Open();
     }, 28, true);
 

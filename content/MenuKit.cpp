@@ -130,6 +130,14 @@ void MenuKit::iconCaption(engine::GameObject& button, const std::string& name, g
           textColor, true);
 }
 
+engine::GameObject& MenuKit::iconButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                                        glm::vec2 size, const std::string& icon, const std::string& caption, glm::vec4 color,
+                                        std::function<void()> onClick, int fontSize, bool growIn) {
+    engine::GameObject& b = button(name, parent, anchor, pos, size, "", color, std::move(onClick), fontSize, 0.f, growIn);
+    iconCaption(b, name, size, icon, caption, fontSize);
+    return b;
+}
+
 engine::GameObject& MenuKit::closeButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
                                          float size, std::function<void()> onClick) {
     engine::GameObject& b = button(name, parent, anchor, pos, {size, size}, "", ui::kRed, std::move(onClick), 24, 0.f, false);

@@ -65,6 +65,11 @@ public:
     // left, the caption in the room right of it; with no caption the icon is centred.
     void iconCaption(engine::GameObject& button, const std::string& name, glm::vec2 size, const std::string& icon,
                      const std::string& caption, int fontSize, glm::vec4 textColor = ui::kWhite);
+    // A raised button (as `button`, shown and hidden by its page unless
+    // growIn) with an icon before its caption, laid out by iconCaption.
+    engine::GameObject& iconButton(const std::string& name, engine::GameObject& parent, glm::vec2 anchor, glm::vec2 pos,
+                                   glm::vec2 size, const std::string& icon, const std::string& caption, glm::vec4 color,
+                                   std::function<void()> onClick, int fontSize = 30, bool growIn = false);
     // The faces of buttons whose face alone pulses (the store highlight), with
     // their lips made to follow the face's size so the button stays whole.
     std::vector<engine::ObjectRef> pulsingFaces(std::initializer_list<engine::GameObject*> buttons);

@@ -1,6 +1,7 @@
 #include "content/RemotePages.h"
 
 #include "content/MenuKit.h"
+#include "content/models/Icons.h"
 #include "game/remote/ExitPopUp.h"
 #include "game/remote/LCMoreGames.h"
 #include "game/remote/MenuAdPage.h"
@@ -93,6 +94,16 @@ void addLCMoreGames(MenuKit&, GameObject& lcPage) {
             });
             mg.MGList.push_back(&picture.gameObject());
         }
+    };
+}
+
+engine::DesktopWebView::ButtonMaker webViewButtons() {
+    return [](GameObject& parent, const engine::DesktopWebView::ButtonLook& look,
+              std::function<void()> onClick) -> GameObject& {
+        addInterfaceIcons(parent.engine());  // the view may open before any scene painted them
+        MenuKit k(parent.engine());
+        return k.iconButton(look.name, parent, ui::kCentre, look.pos, look.size, look.icon, look.caption, look.color,
+                            std::move(onClick));
     };
 }
 

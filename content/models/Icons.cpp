@@ -142,6 +142,17 @@ void addInterfaceIcons(engine::Engine& engine) {
     paint(*pictures, "icon_check", [](glm::vec2 p) {
         return std::min(segment(p, {-0.6f, 0.02f}, {-0.16f, -0.42f}, 0.14f), segment(p, {-0.16f, -0.42f}, {0.64f, 0.5f}, 0.14f));
     });
+    // The web views' buttons: close, leave the game.
+    paint(*pictures, "icon_close", [](glm::vec2 p) {
+        return std::min(segment(p, {-0.52f, -0.52f}, {0.52f, 0.52f}, 0.15f), segment(p, {-0.52f, 0.52f}, {0.52f, -0.52f}, 0.15f));
+    });
+    paint(*pictures, "icon_power", [](glm::vec2 p) {
+        // A ring open at the top, a bar standing in the gap.
+        const float ring = std::abs(circle(p, {0, -0.06f}, 0.6f)) - 0.13f;
+        const float half = 0.6f;  // the gap's half angle from straight up, radians
+        const float wedge = std::abs(p.x) * std::cos(half) - (p.y + 0.06f) * std::sin(half);  // < 0 inside the gap
+        return std::min(std::max(ring, -wedge), segment(p, {0, 0.02f}, {0, 0.74f}, 0.13f));
+    });
     paint(*pictures, "icon_games", [](glm::vec2 p) {
         float d = 1e9f;
         for (float x : {-0.4f, 0.4f})

@@ -3,7 +3,8 @@
 // the Image that shows them): "icon_pause", "icon_up", "icon_down",
 // "icon_left", "icon_right", "icon_heart", "icon_person", "icon_jump",
 // "icon_coin", the pages' "icon_retry", "icon_home", "icon_next",
-// "icon_film", "icon_games", "icon_check"; and "ui_vignette", the damage flash's red edges.
+// "icon_film", "icon_games", "icon_check", the web views' "icon_close" and
+// "icon_power"; and "ui_vignette", the damage flash's red edges.
 #include <string>
 #include <vector>
 

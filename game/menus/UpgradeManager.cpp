@@ -1,5 +1,7 @@
 #include "game/menus/UpgradeManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/core/Collaborators.h"
@@ -88,6 +90,35 @@ void UpgradeManager::onRemoved() { Disable(); }
 
 void UpgradeManager::Disable() {
     if (_instance == this) _instance = nullptr;
+}
+
+float UpgradeManager::shownShare(float x) {
+    constexpr float kWhole = 10.f, kGone = 26.f;  // distances from the shown place
+    const float d = std::abs(x - kShownX);
+    return std::clamp((kGone - d) / (kGone - kWhole), 0.f, 1.f);
+}
+
+void UpgradeManager::onBeforeDraw() {
+    if (drawnParts_.size() != mg_Sharks.size()) {
+        drawnParts_.assign(mg_Sharks.size(), {});
+        for (std::size_t i = 0; i < mg_Sharks.size(); ++i)
+            if (engine::GameObject* m = mg_Sharks[i].get())
+                for (engine::MeshRenderer* r : m->getComponentsInChildren<engine::MeshRenderer>(true))
+                    drawnParts_[i].push_back({r, r->material.color.a, r->material.transparent, r->enabled()});
+    }
+    for (std::size_t i = 0; i < mg_Sharks.size(); ++i) {
+        engine::GameObject* m = mg_Sharks[i].get();
+        if (!m) continue;
+        const float share = shownShare(m->transform().position().x);
+        for (const DrawnPart& part : drawnParts_[i]) {
+            engine::MeshRenderer* r = part.renderer.get();
+            if (!r) continue;
+            if (const bool on = part.enabled && share > 0; r->enabled() != on) r->setEnabled(on);
+            // Blended only while it fades, so the shown shark draws as it was made.
+            r->material.transparent = part.transparent || share < 1;
+            r->material.color.a = part.alpha * share;
+        }
+    }
 }
 
 void UpgradeManager::onFirstFrame() {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Sequence.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
 
 namespace apex {
@@ -17,6 +18,10 @@ public:
 
     // Where the previous, shown and next sharks swim to.
     static constexpr float kPrevX = -45.f, kShownX = 1.f, kNextX = 45.f;
+    // How much of a shark at x is drawn: all of it near the shown place,
+    // fading to nothing as it leaves, so a neighbour never peeks in past the
+    // arrows on a wide screen. Drawing only: the row moves as before.
+    static float shownShare(float x);
 
     std::vector<engine::ObjectRef> mg_Sharks;
     std::vector<std::string> ms_SharkNames;
@@ -59,8 +64,16 @@ public:
     void onEnable() override;
     void onFirstFrame() override;
     void onRemoved() override;
+    void onBeforeDraw() override;
 
 private:
+    // Each shark's renderers with the alpha and blending they were made with.
+    struct DrawnPart {
+        engine::Ref<engine::MeshRenderer> renderer;
+        float alpha = 1;
+        bool transparent = false, enabled = true;
+    };
+    std::vector<std::vector<DrawnPart>> drawnParts_;
     engine::Sequence DisplaySequence(float delay);
     engine::Sequence EnableSequence(int ID);
     void setArrowsInteractable(bool on);

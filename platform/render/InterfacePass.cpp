@@ -67,10 +67,15 @@ void Renderer::Impl::resetAtlas() {
     atlasFull = false;
     for (auto& [hash, t] : texts) t.id = 0;
     texts.clear();
+    // A picture grown past 2000 pixels (the driver's `screen`) gets the big atlas.
+    if (atlas && wantedAtlasSize() > atlasSize) {
+        glDeleteTextures(1, &atlas);
+        atlas = 0;
+    }
     if (!atlas) {
         // Text is white with its coverage in alpha: one byte a pixel, read
         // as (1, 1, 1, coverage), a quarter of the memory of RGBA.
-        atlasSize = std::max(width, height) > 2000 ? 2048 : 1024;
+        atlasSize = wantedAtlasSize();
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlasSize, atlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
@@ -329,7 +334,7 @@ struct InterfaceWalk {
 
 void Renderer::Impl::drawInterface() {
     canvasOrder.clear();
-    if (!atlas || atlasFull) resetAtlas();
+    if (!atlas || atlasFull || wantedAtlasSize() > atlasSize) resetAtlas();
     for (const Ref<Canvas>& ref : canvases)
         if (Canvas* c = ref.get(); c && c->isRoot() && c->usable()) canvasOrder.push_back(c);
     // Camera canvases under overlays, then by sort order; a stable insertion sort (few canvases).

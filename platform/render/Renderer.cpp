@@ -35,6 +35,10 @@ std::atomic<unsigned> g_serial{1};
 
 // Texture units every program agrees on.
 constexpr GLint kUnitMain = 0, kUnitCaustics = 1, kUnitNoise = 2, kUnitRipples = 3;
+// The largest picture drawn off screen: beyond a tablet's 4K it would take
+// gigabytes between the picture, the scene's target and the read-back.
+constexpr int kMostPictureSide = 8192;
+constexpr long long kMostPicturePixels = 4096LL * 4096;
 
 float wrappedTime(double t) { return static_cast<float>(std::fmod(t, 3600.0)); }
 
@@ -190,6 +194,11 @@ void Renderer::kickView(float strength) {
     kickStrength_ = std::clamp(strength, 0.f, 2.f);
 }
 
+const std::string& Renderer::fpsReadout() const {
+    static const std::string none;
+    return impl_ ? impl_->fpsLine : none;
+}
+
 std::string Renderer::notice() const {
     return impl_ && engine_.time().unscaledTime() < impl_->overlayUntil ? impl_->overlay : std::string();
 }
@@ -339,6 +348,7 @@ Renderer::Impl::~Impl() {
     for (auto& [name, t] : textures)
         if (t.id) glDeleteTextures(1, &t.id);
     if (atlas) glDeleteTextures(1, &atlas);
+    dropPictureTarget();
     GLuint buffers[] = {frameUbo, instanceVbo, waterVbo, waterIbo, flatVbo};
     for (GLuint b : buffers)
         if (b) glDeleteBuffers(1, &b);
@@ -360,6 +370,72 @@ void Renderer::Impl::dropSceneTarget() {
         if (r) glDeleteRenderbuffers(1, &r);
     if (target.resolveColor) glDeleteTextures(1, &target.resolveColor);
     target = {};
+}
+
+void Renderer::Impl::dropPictureTarget() {
+    if (picture.fbo) glDeleteFramebuffers(1, &picture.fbo);
+    if (picture.color) glDeleteRenderbuffers(1, &picture.color);
+    picture = {};
+}
+
+void Renderer::Impl::bindWindow(const Window& window) {
+    width = std::max(1, window.pixelWidth());
+    height = std::max(1, window.pixelHeight());
+    const Screen& s = engine.screen();
+    int w = width, h = height;
+    // A window on a display keeps the screen at its own size; only off screen
+    // can the driver's size differ from the surface's.
+    if (window.offscreen() && s.width > 0 && s.height > 0) {
+        GLint most = 0, viewport[2] = {0, 0};
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        const int side = std::min({kMostPictureSide, static_cast<int>(most), static_cast<int>(viewport[0]),
+                                   static_cast<int>(viewport[1])});
+        const bool fits = s.width <= side && s.height <= side &&
+                          static_cast<long long>(s.width) * s.height <= kMostPicturePixels;
+        if (fits) {
+            w = s.width;
+            h = s.height;
+            refusedWidth = refusedHeight = 0;
+        } else if (s.width != refusedWidth || s.height != refusedHeight) {
+            refusedWidth = s.width;
+            refusedHeight = s.height;
+            log::error("Renderer: a " + std::to_string(s.width) + " x " + std::to_string(s.height) +
+                       " picture is too large to draw off screen (at most " + std::to_string(side) +
+                       " a side and " + std::to_string(kMostPicturePixels / 1000000) + " million pixels); it stays " +
+                       std::to_string(width) + " x " + std::to_string(height));
+        }
+    }
+    if (w == width && h == height) {
+        if (picture.fbo) dropPictureTarget();
+        windowFbo = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (picture.fbo && (picture.width != w || picture.height != h)) dropPictureTarget();
+    if (!picture.fbo) {
+        glGenRenderbuffers(1, &picture.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, picture.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glGenFramebuffers(1, &picture.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, picture.color);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log::error("Renderer: no " + std::to_string(w) + " x " + std::to_string(h) +
+                       " picture can be made off screen; it stays " + std::to_string(width) + " x " +
+                       std::to_string(height));
+            dropPictureTarget();
+            windowFbo = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        picture.width = w;
+        picture.height = h;
+    }
+    width = w;
+    height = h;
+    windowFbo = picture.fbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFbo);
 }
 
 namespace {
@@ -418,7 +494,7 @@ bool Renderer::Impl::bindSceneTarget(int w, int h, int samples) {
         if (!complete) {
             log::warn("Renderer: the scene's framebuffer cannot be made; drawing straight to the window");
             dropSceneTarget();
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, windowFbo);
             return false;
         }
     }
@@ -439,17 +515,17 @@ void Renderer::Impl::resolveSceneTarget() {
     glViewport(0, 0, width, height);
     if (target.samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolveFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.resolveFbo ? target.resolveFbo : windowFbo);
         glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
         if (!target.resolveFbo) {  // the same size: resolved onto the window itself
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, windowFbo);
             return;
         }
     }
     // Stretched by drawing, not by a blit: a software rasteriser compiles a
     // blit's shaders afresh in every process.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFbo);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -598,8 +674,7 @@ void Renderer::render() {
     I.stats = &stats_;
     I.uploadsThisFrame = 0;
     ++I.frame;
-    I.width = std::max(1, window_->pixelWidth());
-    I.height = std::max(1, window_->pixelHeight());
+    I.bindWindow(*window_);
     glViewport(0, 0, I.width, I.height);
     I.quality = &quality_;
     {
@@ -616,7 +691,16 @@ void Renderer::render() {
         I.fpsLine.clear();
         if (showFps) {
             char line[64];
-            std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d calls", I.fpsShown, I.msShown, I.lastDrawCalls);
+            // Off screen a frame is drawn only for a picture, so neither wall
+            // time nor the last drawn frame's calls say anything: the rate is
+            // the game time each frame steps.
+            const float step = engine_.time().unscaledDeltaTime();
+            if (drawEveryFrame)
+                std::snprintf(line, sizeof line, "%.0f fps  %.1f ms  %d calls", I.fpsShown, I.msShown, I.lastDrawCalls);
+            else if (step > 0)
+                std::snprintf(line, sizeof line, "%.0f fps headless  %.1f ms", 1.0 / step, step * 1000.0);
+            else
+                std::snprintf(line, sizeof line, "headless");
             I.fpsLine = line;
         }
         // The notice goes by the game's unscaled clock: real time in a window,
@@ -707,7 +791,7 @@ void Renderer::render() {
 
     // ----- the scene, into its own framebuffer (the window has no depth buffer)
     int sceneW = 0, sceneH = 0;
-    const bool ownTarget = I.useSceneTarget(quality_, window_->samples(), sceneW, sceneH);
+    const bool ownTarget = I.useSceneTarget(quality_, I.windowFbo ? 0 : window_->samples(), sceneW, sceneH);
 
     // ----- background
     glm::vec3 background = cam->clearFlags == Camera::Clear::SolidColor ? glm::vec3(cam->clearColor) : air.fogColor;
@@ -1038,7 +1122,8 @@ bool Renderer::capture(Capture& out) {
     out.height = impl_->height;
     out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->windowFbo);
+    glReadBuffer(impl_->windowFbo ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     return glGetError() == GL_NO_ERROR;
 }

@@ -64,6 +64,9 @@ public:
 
     // The frames-per-second readout in a corner (F3; kept as "ShowFps").
     bool showFps = false;
+    // The readout's line as the last frame drew it ("" when off). Off screen
+    // it gives the game time a frame steps, marked "headless".
+    const std::string& fpsReadout() const;
 
     // Adds a Pictures system to the engine when it has none.
     Renderer(Engine& engine, std::unique_ptr<Window> window);

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the drawing system: the GL state of a Renderer, shared by the
 // scene pass (Renderer.cpp) and the interface pass (InterfacePass.cpp).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ class ParticleEffect;
 class RigidBody;
 class Pictures;
 class TextLabel3D;
+class Window;
 struct MeshData;
 struct ViewVolume;
 
@@ -96,6 +98,7 @@ struct Renderer::Impl {
     glm::vec2 whiteUv() const;
     // The text atlas's side: 1024, or 2048 on a big screen (a tablet's text is over four times the area).
     int atlasSize = 1024;
+    int wantedAtlasSize() const { return std::max(width, height) > 2000 ? 2048 : 1024; }
     struct Shelf {
         int y, height, x;
     };
@@ -140,6 +143,18 @@ struct Renderer::Impl {
     bool useSceneTarget(const Renderer::Quality& q, int windowSamples, int& w, int& h);
     void resolveSceneTarget();
     void dropSceneTarget();
+    // Off screen the picture follows engine.screen() (the driver's `screen`):
+    // where that differs from the surface the context was made with, the
+    // frame is drawn into this target of its size, the window's stand-in.
+    struct PictureTarget {
+        GLuint fbo = 0, color = 0;
+        int width = 0, height = 0;
+    } picture;
+    GLuint windowFbo = 0;  // the framebuffer standing for the window this frame: 0 or picture.fbo
+    // Sizes width and height for this frame and binds what stands for the window.
+    void bindWindow(const Window& window);
+    void dropPictureTarget();
+    int refusedWidth = 0, refusedHeight = 0;  // a size too large to draw, said once
     bool software = false;
     bool es = false;  // an OpenGL ES context
     std::string overlay;  // a short line shown for a while (the quality just chosen)

@@ -59,14 +59,15 @@ GameObject& button(Engine& e, const std::string& name, GameObject& parent, glm::
 }  // namespace
 
 void DesktopWebView::install(Engine& engine, NativeBridge& bridge, const std::string& className, std::string receiver,
-                             std::function<bool(const std::string&)> clipboard) {
+                             std::function<bool(const std::string&)> clipboard, ButtonMaker buttons) {
     struct Setup {
         Engine* engine;
         std::string receiver;
         std::function<bool(const std::string&)> clipboard;
+        ButtonMaker buttons;
         Ref<DesktopWebView> view;
     };
-    auto setup = std::make_shared<Setup>(Setup{&engine, std::move(receiver), std::move(clipboard), {}});
+    auto setup = std::make_shared<Setup>(Setup{&engine, std::move(receiver), std::move(clipboard), std::move(buttons), {}});
     using Args = NativeBridge::Args;
     auto arg = [](const Args& a, std::size_t i) { return i < a.size() ? a[i] : std::string(); };
     auto with = [setup](auto fn) {
@@ -77,6 +78,7 @@ void DesktopWebView::install(Engine& engine, NativeBridge& bridge, const std::st
                 setup->engine->keepOnLoad(root);
                 Engine::BuildScope scope(*setup->engine);
                 v = &root.addComponent<DesktopWebView>();
+                v->makeButton_ = setup->buttons;
                 v->receiver_ = setup->receiver;
                 v->copyToClipboard = setup->clipboard;
                 setup->view = v;
@@ -170,14 +172,18 @@ void DesktopWebView::build() {
         b.setActive(false);
         gameButtons_.push_back(&b);
     }
-    closeBtn_ = &button(e, "WebView_Close", card, {230, -240}, {300, 80}, "Close", {0.12f, 0.53f, 0.9f, 1},
-                        [this] { stay(); });
-    openBtn_ = &button(e, "WebView_OpenPage", card, {-230, -240}, {300, 80}, "Open page",
-                       {0.25f, 0.78f, 0.78f, 1}, [this] { openPage(); });
-    quitBtn_ = &button(e, "WebView_Quit", card, {-230, -240}, {300, 80}, "Quit", {0.9f, 0.22f, 0.21f, 1},
-                       [this] { quit(); });
-    stayBtn_ = &button(e, "WebView_Stay", card, {230, -240}, {300, 80}, "Stay", {0.13f, 0.71f, 0.45f, 1},
-                       [this] { stay(); });
+    auto captioned = [&](const ButtonLook& look, std::function<void()> onClick) -> GameObject& {
+        if (makeButton_) return makeButton_(card, look, std::move(onClick));
+        return button(e, look.name, card, look.pos, look.size, look.caption, look.color, std::move(onClick));
+    };
+    closeBtn_ = &captioned({"WebView_Close", {230, -240}, {300, 80}, "Close", "icon_close", {0.12f, 0.53f, 0.9f, 1}},
+                           [this] { stay(); });
+    openBtn_ = &captioned({"WebView_OpenPage", {-230, -240}, {300, 80}, "Open page", "icon_next", {0.25f, 0.78f, 0.78f, 1}},
+                          [this] { openPage(); });
+    quitBtn_ = &captioned({"WebView_Quit", {-230, -240}, {300, 80}, "Quit", "icon_power", {0.9f, 0.22f, 0.21f, 1}},
+                          [this] { quit(); });
+    stayBtn_ = &captioned({"WebView_Stay", {230, -240}, {300, 80}, "Stay", "icon_check", {0.13f, 0.71f, 0.45f, 1}},
+                          [this] { stay(); });
     view.setActive(false);
 }
 

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 
@@ -24,10 +27,25 @@ class Text;
 
 class DesktopWebView : public Component {
 public:
+    // What a captioned button of the views is: its object's name, place
+    // (from the card's centre), size, caption, the name of an icon picture
+    // for its face, and its colour.
+    struct ButtonLook {
+        std::string name;
+        glm::vec2 pos{0.f}, size{0.f};
+        std::string caption, icon;
+        glm::vec4 color{1.f};
+    };
+    // Makes such a button under `parent`, calling onClick when clicked; the
+    // object returned carries the name, a RectTransform and the Button. The
+    // game hands in its own, so the views' buttons look like its pages';
+    // without one they are flat boxes with their caption.
+    using ButtonMaker = std::function<GameObject&(GameObject& parent, const ButtonLook& look, std::function<void()> onClick)>;
+
     // Registers `className`'s operations. The view itself (a kept object)
     // is made by the first call, so a run that never calls has no trace of it.
     static void install(Engine& engine, NativeBridge& bridge, const std::string& className, std::string receiver,
-                        std::function<bool(const std::string&)> clipboard = {});
+                        std::function<bool(const std::string&)> clipboard = {}, ButtonMaker buttons = {});
 
     enum class View { None, MoreGames, Exit };
     View shown() const { return shown_; }
@@ -63,6 +81,7 @@ private:
     std::string receiver_;
     std::string exitLink_, moreGamesLink_, shownLink_, shareLink_;
     std::vector<Game> games_;
+    ButtonMaker makeButton_;
     View shown_ = View::None;
     long long shownFrame_ = -1;
     std::string toastText_;

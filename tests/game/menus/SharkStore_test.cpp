@@ -245,3 +245,76 @@ TEST_F(SharkStore, APlayAloneIsCentredAndARefusedBuyFlashesThePrice) {
     EXPECT_EQ(store()["mg_BtnBuy"], false);
     EXPECT_EQ(x("Btn_Play"), 0.f);
 }
+
+// Drawing only: the shown shark is drawn as it was made, those beside it not at
+// all (no tail peeks in past the arrows), one sliding in or out fades; the
+// store's own state is the same drawn or not.
+TEST_F(SharkStore, OnlyTheShownSharkIsDrawnAndOneSlidingFades) {
+    struct Share {
+        float x, drawn;
+    };
+    for (const Share& s : {Share{apex::UpgradeManager::kShownX, 1.f}, Share{11.f, 1.f}, Share{-9.f, 1.f},
+                           Share{19.f, 0.5f}, Share{27.f, 0.f}, Share{apex::UpgradeManager::kNextX, 0.f},
+                           Share{apex::UpgradeManager::kPrevX, 0.f}})
+        EXPECT_FLOAT_EQ(apex::UpgradeManager::shownShare(s.x), s.drawn) << s.x;
+
+    open();
+    struct Made {
+        float alpha;
+        bool transparent, enabled;
+    };
+    auto renderers = [&](int shark) {
+        return um().mg_Sharks[static_cast<std::size_t>(shark - 1)]->getComponentsInChildren<engine::MeshRenderer>(true);
+    };
+    std::vector<std::vector<Made>> made;
+    for (int n = 1; n <= um().sharkCount(); ++n) {
+        made.emplace_back();
+        for (engine::MeshRenderer* r : renderers(n)) made.back().push_back({r->material.color.a, r->material.transparent, r->enabled()});
+    }
+    auto asMade = [&](int shark) {
+        auto rs = renderers(shark);
+        for (std::size_t i = 0; i < rs.size(); ++i) {
+            const Made& m = made[static_cast<std::size_t>(shark - 1)][i];
+            if (rs[i]->material.color.a != m.alpha || rs[i]->material.transparent != m.transparent ||
+                rs[i]->enabled() != m.enabled)
+                return false;
+        }
+        return !rs.empty();
+    };
+    auto drawnParts = [&](int shark) {
+        int n = 0;
+        for (engine::MeshRenderer* r : renderers(shark)) n += r->enabled();
+        return n;
+    };
+    auto fading = [&](int shark) {
+        for (engine::MeshRenderer* r : renderers(shark))
+            if (r->enabled() && r->material.transparent && r->material.color.a > 0.f && r->material.color.a < 0.99f)
+                return true;
+        return false;
+    };
+    auto drawFrame = [&] {
+        const std::string before = game.driver().stateJson();
+        game.engine().prepareDraw(nullptr);
+        EXPECT_EQ(game.driver().stateJson(), before) << "drawing changed the store";
+    };
+
+    drawFrame();
+    EXPECT_TRUE(asMade(1));
+    for (int n = 2; n <= 4; ++n) EXPECT_EQ(drawnParts(n), 0) << "shark " << n;
+
+    // Half way through the slide both sharks on the move fade, the rest stay hidden.
+    click("Btn_NextUpgrade");
+    wait(0.37f);
+    drawFrame();
+    EXPECT_TRUE(fading(1));
+    EXPECT_TRUE(fading(2));
+    EXPECT_EQ(drawnParts(3), 0);
+
+    wait(0.5f);
+    drawFrame();
+    EXPECT_TRUE(asMade(2));
+    EXPECT_EQ(drawnParts(1), 0);
+    EXPECT_EQ(drawnParts(3), 0);
+    EXPECT_EQ(store()["sharkX"][0], "-45.00");
+    EXPECT_EQ(store()["sharkX"][1], "1.00");
+}

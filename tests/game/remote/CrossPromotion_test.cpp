@@ -41,6 +41,13 @@ protected:
         game.engine().loadSceneNow(firstSceneName(game.engine()));
         for (int i = 0; i < 40; ++i) run("net wait\nframes 1");
     }
+    // Offline, the menu's More Games opens the view with nothing to show.
+    void openMoreGamesOffline() {
+        XMLReader::ConfigHost = testing_support::kDeadHost;
+        game.store().setString("IsGotWelcomeGift", "true");
+        game.engine().loadSceneNow(firstSceneName(game.engine()));
+        run("net offline\nwait 9\nclick Btn_MG\nframes 2");
+    }
     void run(const std::string& script) { testing_support::runLines(game.driver(), script); }
     void back() { run("key Escape tap\nframes 2"); }
     engine::DesktopWebView& view() { return *game.engine().findComponent<engine::DesktopWebView>(); }
@@ -127,10 +134,7 @@ TEST_F(CrossPromotion, BackOfflineTogglesThePopUpWhichTheConnectionDoesNotTakeOv
 // Back closes the more-games view on top and nothing under it: with no
 // configuration (offline) the view says it has nothing to show.
 TEST_F(CrossPromotion, BackClosesTheMoreGamesViewAndReachesNoPageUnderIt) {
-    XMLReader::ConfigHost = testing_support::kDeadHost;
-    game.store().setString("IsGotWelcomeGift", "true");
-    game.engine().loadSceneNow(firstSceneName(game.engine()));
-    run("net offline\nwait 9\nclick Btn_MG\nframes 2");
+    openMoreGamesOffline();
     ASSERT_EQ(view().shown(), engine::DesktopWebView::View::MoreGames);
     auto* subtitle = game.engine().find("Text_WebSubtitle");
     ASSERT_TRUE(subtitle);
@@ -213,4 +217,39 @@ TEST_F(CrossPromotion, ToastsAndSharingOnTheDesktop) {
     back();  // Back closes the view it opened
     EXPECT_FALSE(web.showWebView);
     EXPECT_EQ(view().shown(), engine::DesktopWebView::View::None);
+}
+
+// The desktop views' buttons are the game's own raised buttons: a lip under
+// the face, a drawn icon before the caption, and they still answer.
+TEST_F(CrossPromotion, TheViewsButtonsAreRaisedWithTheirIconsAndStillAnswer) {
+    openMoreGamesOffline();
+    ASSERT_EQ(view().shown(), engine::DesktopWebView::View::MoreGames);
+    struct Case {
+        const char* button;
+        const char* icon;
+        const char* caption;
+    };
+    const Case cases[] = {{"WebView_Close", "icon_close", "Close"},
+                          {"WebView_OpenPage", "icon_next", "Open page"},
+                          {"WebView_Quit", "icon_power", "Quit"},
+                          {"WebView_Stay", "icon_check", "Stay"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        engine::GameObject* card = game.engine().find("WebView_Card");
+        ASSERT_TRUE(card);
+        engine::GameObject* b = card->child(c.button);  // the exit view's are hidden here
+        ASSERT_TRUE(b);
+        const std::string name = c.button;
+        EXPECT_TRUE(b->child(name + "_Lip"));
+        EXPECT_TRUE(b->child(name + "_Face"));
+        engine::GameObject* icon = b->child(name + "_Icon");
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->getComponent<engine::Image>()->sprite, c.icon);
+        engine::GameObject* caption = b->child(name + "_Text");
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->getComponent<engine::Text>()->text, c.caption);
+    }
+    run("click WebView_Close\nframes 2");
+    EXPECT_EQ(view().shown(), engine::DesktopWebView::View::None);
+    EXPECT_TRUE(log.contains("---------- kestrelhideWebView"));
 }

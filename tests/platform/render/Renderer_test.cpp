@@ -6,6 +6,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/media/ParticleEffect.h"
 #include "platform/scene/Camera.h"
 #include "platform/render/Lighting.h"
@@ -768,4 +769,87 @@ TEST(Renderer, ALabelWiderThanTheAtlasIsDrawnAtItsSize) {
     ASSERT_GE(onScreen.size(), 3u) << "nothing drawn";
     EXPECT_NEAR(onScreen[2] - onScreen[1], inBlock[2] - inBlock[1], 2) << "strokes as far apart as at full size";
     EXPECT_GT(onScreen.back(), c.width - 80) << "the line runs on to the right edge";
+}
+
+// Off screen the picture takes the size engine.screen() says (the driver's
+// `screen`), with its interface and the camera's view laid out for it; a size
+// too large to draw keeps the last picture's and says so once.
+TEST(Renderer, OffScreenThePictureFollowsTheScreensSize) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    engine::log::Capture log;
+    GameObject* corner = nullptr;
+    {
+        Engine::BuildScope scope(d.e);
+        d.facingPlane({0.1f, 0.1f, 0.3f, 1}).material.color = {0.9f, 0.1f, 0.1f, 1};
+        auto& canvas = d.e.createObject("Canvas");
+        canvas.addComponent<Canvas>().scaleMode = ScaleMode::ConstantPixelSize;
+        corner = &widget(d.e, "Corner", canvas, {1, 1}, {40, 40}, {-30, -30});
+        corner->addComponent<Image>().color = {0.1f, 0.9f, 0.1f, 1};
+    }
+    struct Case {
+        int width, height;  // asked for
+        int drawnWidth, drawnHeight;
+        bool refused;
+    };
+    const Case cases[] = {
+        {900, 400, 900, 400, false},
+        {200, 600, 200, 600, false},
+        {kWidth, kHeight, kWidth, kHeight, false},  // the surface's own size again
+        {9000, 300, kWidth, kHeight, true},         // a side too long
+        {5000, 5000, kWidth, kHeight, true},        // too many pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        log.clear();
+        d.e.screen().width = c.width;
+        d.e.screen().height = c.height;
+        d.e.runFrame(1.f / 30);
+        Renderer::Capture shot = d.shot();
+        ASSERT_EQ(shot.width, c.drawnWidth);
+        ASSERT_EQ(shot.height, c.drawnHeight);
+        EXPECT_EQ(log.count("too large to draw off screen"), c.refused ? 1 : 0);
+        if (c.refused) continue;
+        // The top right widget sits in the top right corner of this picture.
+        const Rect r = corner->getComponent<RectTransform>()->screenRect();
+        EXPECT_NEAR(r.x + r.width, static_cast<float>(c.width) - 10.f, 1.f);
+        EXPECT_TRUE(near(shot.at(static_cast<int>(r.center().x), static_cast<int>(r.center().y)), {0.1f, 0.9f, 0.1f}));
+        // The plane 5 m ahead is in the middle whatever the shape: the view takes the picture's aspect.
+        const glm::vec3 mid = d.camera->worldToScreenPoint({0, 0, 5}, {c.width, c.height});
+        EXPECT_TRUE(reddish(shot.at(static_cast<int>(mid.x), static_cast<int>(mid.y))));
+        EXPECT_TRUE(reddish(shot.at(c.width / 2, c.height / 2)));
+    }
+    // Said once while the size stays too large, not every frame.
+    log.clear();
+    d.e.runFrame(1.f / 30);
+    d.shot();
+    EXPECT_EQ(log.count("too large to draw off screen"), 0);
+}
+
+// F3's readout: off screen, where frames are drawn only for a picture, the
+// game time a frame steps, marked headless (wall time would say "0 fps").
+TEST(Renderer, TheFrameRateReadoutOffScreenIsTheFramesStep) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    d.sea();
+    struct Case {
+        float step;
+        const char* line;
+    };
+    const Case cases[] = {{1.f / 60, "60 fps headless  16.7 ms"}, {1.f / 30, "30 fps headless  33.3 ms"},
+                          {1.f / 144, "144 fps headless  6.9 ms"}};
+    for (const Case& c : cases) {
+        d.e.runFrame(c.step);
+        d.renderer->showFps = false;
+        const Renderer::Capture without = d.shot();
+        EXPECT_EQ(d.renderer->fpsReadout(), "");
+        d.renderer->showFps = true;
+        const Renderer::Capture with = d.shot();
+        EXPECT_EQ(d.renderer->fpsReadout(), c.line);
+        // Drawn in the bottom right corner.
+        int changed = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = kWidth - 140; x < kWidth; ++x) changed += with.at(x, y) != without.at(x, y);
+        EXPECT_GT(changed, 50) << c.line;
+    }
 }
