@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "content/CoreTemplates.h"
@@ -23,6 +24,8 @@
 #include "game/multiplayer/AIMultiPlayerSetup.h"
 #include "game/targets/BoatHandler.h"
 #include "game/targets/HumanBehaviorHandler.h"
+#include "game/ui/FocusNavigator.h"
+#include "game/ui/PageAnimHandler.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/media/ParticleEffect.h"
@@ -482,21 +485,48 @@ GameObject& buildCanvas(engine::Engine& e, TimerHandler& timer) {
     return canvasObj;
 }
 
-// The match's result page: who won, each shark's count, and what the player is paid.
+// The match's result page: who won, the sharks ranked by what they took
+// (the player's row in gold, a cup on the leaders'), and what the player is paid.
 void buildMatchPage(engine::Engine& e, GameObject& canvas, InGameUIHandler& ui, AIMultiPlayerSetup& match) {
     UiBuilder b(e, ui);
     GameObject& page = b.page("Match_Page", canvas, {0.06f, 0.14f, 0.24f, 0.92f});
-    match.Text_ResultTitle = &b.label("Text_MatchTitle", page, {0, 260}, {800, 80}, "Match over", 52);
-    b.label("Text_MatchHeading", page, {0, 180}, {600, 40}, "Targets taken", 28);
-    auto& lines = b.label("Text_MatchLines", page, {0, 30}, {600, 260}, "", 32);
-    lines.lineSpacing = 1.1f;
-    match.Text_ResultLines = &lines;
-    b.label("Text_MatchRewardLabel", page, {-120, -140}, {240, 50}, "Reward", 32);
-    auto& reward = b.label("Text_MatchReward", page, {120, -140}, {240, 50}, "0", 40);
+    pageCard(b, page, "MatchCard", {0, 5}, {640, 590}, "", 0);
+    engine::Text& title = b.label("Text_MatchTitle", page, {0, 248}, {600, 70}, "Match over", 48);
+    title.bold = true;
+    match.Text_ResultTitle = &title;
+    b.label("Text_MatchHeading", page, {0, 192}, {560, 36}, "Targets taken", 24).color = ui::kMuted;
+    constexpr int kRows = 5;
+    for (int i = 0; i < kRows; ++i) {
+        const std::string n = "MatchRow" + std::to_string(i + 1);
+        engine::Image& bar = b.image(n, page, {0, 140.f - 50.f * i}, {540, 44}, {1, 1, 1, 0.07f});
+        bar.raycastTarget = false;
+        GameObject& row = bar.gameObject();
+        engine::Text& rank = b.label(n + "_Rank", row, {-236, 0}, {44, 44}, "", 28);
+        rank.color = ui::kMuted;
+        engine::Image& cup = b.icon(n + "_Cup", row, {-236, 0}, {38, 38}, "ui_trophy");
+        engine::Text& name = b.label(n + "_Name", row, {-30, 0}, {340, 44}, "", 30);
+        name.alignment = engine::TextAnchor::MiddleLeft;
+        engine::Text& count = b.label(n + "_Count", row, {220, 0}, {80, 44}, "", 30);
+        count.alignment = engine::TextAnchor::MiddleRight;
+        count.bold = true;
+        match.mlist_ResultRows.push_back({&row, &bar, &rank, &name, &count, &cup.gameObject()});
+    }
+    b.label("Text_MatchRewardLabel", page, {-100, -138}, {200, 50}, "Reward", 32);
+    auto& reward = b.label("Text_MatchReward", page, {100, -138}, {200, 50}, "0", 40);
     reward.bold = true;
-    reward.color = {1.f, 0.82f, 0.2f, 1.f};
+    reward.color = ui::kGold;
     match.Text_ResultReward = &reward;
-    b.named("Btn_Home", page, {0, -250}, {260, 80}, "Home");
+    b.named("Btn_Home", page, {0, -230}, {260, 80}, "Home", "icon_home", ui::kGreen);
+    MenuKit kit(e);
+    kit.coinBadge(page, {1, 1}, {-140, -50}, /*everyFrame=*/true).getComponent<engine::Image>()->color = ui::kNavySolid;
+    kit.animatePage(page);
+    page.addComponent<TweenInOnEnable>();  // the match shows it by enabling it
+    // Keys and a pad reach its Home as they reach the other result pages'.
+    if (auto* nav = canvas.getComponent<FocusNavigator>()) {
+        nav->roots.emplace_back(&page);
+        // Its ring is drawn over this page too.
+        if (GameObject* ring = nav->ring.get()) ring->setSiblingIndex(std::numeric_limits<int>::max());
+    }
     match.mg_ResultPage = &page;
 }
 

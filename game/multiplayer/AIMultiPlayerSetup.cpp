@@ -12,6 +12,7 @@
 #include "game/targets/HumanBehaviorHandler.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateWriter.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace apex {
@@ -19,6 +20,8 @@ namespace apex {
 AIMultiPlayerSetup* AIMultiPlayerSetup::_instance = nullptr;
 
 namespace {
+constexpr glm::vec4 kPlayerRow{1.f, 0.784f, 0.239f, 0.35f}, kRivalRow{1.f, 1.f, 1.f, 0.07f};
+
 std::string vecText(const glm::vec3& v) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a "literal" + string chain.
     std::string s = "(";
@@ -100,6 +103,43 @@ void AIMultiPlayerSetup::onFrame() {
     if (pruneTargets()) Check_LCMultiplayer();
 }
 
+// Ranked by what each shark took, the player first among equals; equal
+// counts share a rank. With more sharks than rows the player keeps the last.
+void AIMultiPlayerSetup::showStandings(std::vector<Standing> standings) {
+    std::stable_sort(standings.begin(), standings.end(), [](const Standing& a, const Standing& b) { return a.count > b.count; });
+    std::vector<int> ranks(standings.size());
+    for (std::size_t i = 0; i < standings.size(); ++i)
+        ranks[i] = i > 0 && standings[i].count == standings[i - 1].count ? ranks[i - 1] : static_cast<int>(i) + 1;
+    const std::size_t rows = mlist_ResultRows.size();
+    if (rows > 0 && standings.size() > rows) {
+        const auto you = std::find_if(standings.begin(), standings.end(), [](const Standing& s) { return s.player; });
+        const auto at = static_cast<std::size_t>(you - standings.begin());
+        if (at >= rows) {
+            standings[rows - 1] = *you;
+            ranks[rows - 1] = ranks[at];
+        }
+    }
+    const int best = standings.empty() ? 0 : standings.front().count;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const ResultRow& row = mlist_ResultRows[i];
+        const bool shown = i < standings.size();
+        if (engine::GameObject* o = row.row.get()) o->setActive(shown);
+        if (!shown) continue;
+        const Standing& s = standings[i];
+        if (engine::Text* t = row.rank.get()) t->text = std::to_string(ranks[i]);
+        if (engine::Text* t = row.name.get()) {
+            t->text = s.name;
+            t->bold = s.player;
+        }
+        if (engine::Text* t = row.count.get()) t->text = std::to_string(s.count);
+        if (engine::Image* bar = row.bar.get()) bar->color = s.player ? kPlayerRow : kRivalRow;
+        // A leader's cup stands in place of the rank.
+        const bool leader = best > 0 && s.count == best;
+        if (engine::GameObject* cup = row.cup.get()) cup->setActive(leader);
+        if (engine::Text* t = row.rank.get()) t->gameObject().setActive(!leader);
+    }
+}
+
 void AIMultiPlayerSetup::Check_LCMultiplayer() {
     if (!mlist_Humans.empty() || !mlist_Boats.empty() || mb_MatchOver) return;
     engine::log::info("---- MMMM Check here Who is Winner");
@@ -108,20 +148,19 @@ void AIMultiPlayerSetup::Check_LCMultiplayer() {
     if (gm) gm->m_GameState = e_Gamestate::LC;
     if (TimerHandler* timer = TimerHandler::_instance) timer->TimerCanRun = false;
     // The most targets wins; the player wins a tie only when no rival has more.
-    std::string lines = "You  " + std::to_string(mi_PlayerCount);
+    std::vector<Standing> standings{{"You", mi_PlayerCount, true}};
+    for (AISharkControlls* r : rivals()) standings.push_back({r->ms_SharkName, r->_iKilledCount, false});
     int best = mi_PlayerCount;
     std::string winner = "You";
-    int atBest = 1;
-    for (AISharkControlls* r : rivals()) {
-        lines += "\n" + r->ms_SharkName + "  " + std::to_string(r->_iKilledCount);
-        if (r->_iKilledCount > best) {
-            best = r->_iKilledCount;
-            winner = r->ms_SharkName;
-            atBest = 1;
-        } else if (r->_iKilledCount == best) {
-            ++atBest;
+    int atBest = 0;
+    for (const Standing& s : standings) {
+        if (s.count > best) {
+            best = s.count;
+            winner = s.name;
         }
     }
+    for (const Standing& s : standings) atBest += s.count == best;
+    showStandings(standings);
     const std::string title = atBest > 1 ? "A draw!" : winner == "You" ? "You win!" : winner + " wins";
     // Paid as a completed level pays for the hit score.
     mi_MatchReward = std::max(0, gm ? gm->mi_DamageScore : 0);
@@ -129,7 +168,6 @@ void AIMultiPlayerSetup::Check_LCMultiplayer() {
     engine::log::info("---- Match over: " + title + " (" + std::to_string(_iTargetDoneCount) + " / " +
                       std::to_string(_iTotalTargets) + "), paid " + std::to_string(mi_MatchReward));
     if (engine::Text* t = Text_ResultTitle.get()) t->text = title;
-    if (engine::Text* t = Text_ResultLines.get()) t->text = lines;
     if (engine::Text* t = Text_ResultReward.get()) t->text = std::string("+").append(std::to_string(mi_MatchReward));
     if (engine::GameObject* page = mg_ResultPage.get()) page->setActive(true);
 }

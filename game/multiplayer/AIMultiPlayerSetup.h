@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 
 namespace engine {
+class Image;
 class Text;
 }
 
@@ -35,10 +36,16 @@ public:
     int mi_PlayerCount = 0;
     bool mb_MatchOver = false;
     int mi_MatchReward = 0;
-    // The result page and its lines (set by the scene).
+    // The result page and its standings, a row per shark (set by the scene).
+    struct ResultRow {
+        engine::ObjectRef row;
+        engine::Ref<engine::Image> bar;
+        engine::Ref<engine::Text> rank, name, count;
+        engine::ObjectRef cup;  // shown on the leaders' rows
+    };
     engine::ObjectRef mg_ResultPage;
     engine::Ref<engine::Text> Text_ResultTitle;
-    engine::Ref<engine::Text> Text_ResultLines;
+    std::vector<ResultRow> mlist_ResultRows;
     engine::Ref<engine::Text> Text_ResultReward;
 
     void Set_MultiplayerProperties();
@@ -51,6 +58,13 @@ public:
     // Drops the people and boats whose objects are gone; true when none is left.
     bool pruneTargets();
     std::vector<AISharkControlls*> rivals() const;
+    struct Standing {
+        std::string name;
+        int count = 0;
+        bool player = false;
+    };
+    // Fills the result page's rows from the sharks' counts.
+    void showStandings(std::vector<Standing> standings);
 
     void onCreate() override;
     void onRemoved() override;

@@ -2,6 +2,8 @@
 // chase and consumption, their contacts, the tally and the result page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -195,12 +197,80 @@ TEST_F(Match, AWholeMatchPlayedHeadlessEndsOnTheResultPage) {
     EXPECT_TRUE(match().mg_ResultPage->activeSelf());
     EXPECT_EQ(gm().m_GameState, e_Gamestate::LC);
     EXPECT_EQ(match().mlist_Humans.size() + match().mlist_Boats.size(), 0u);
-    EXPECT_NE(match().Text_ResultLines->text.find("You  "), std::string::npos);
+    // A row per shark, most first, the player's among them.
+    std::vector<std::string> names;
+    int last = INT_MAX;
+    for (const auto& row : match().mlist_ResultRows) {
+        if (!row.row->activeSelf()) continue;
+        names.push_back(row.name->text);
+        const int count = std::stoi(row.count->text);
+        EXPECT_LE(count, last) << row.name->text;
+        last = count;
+    }
+    EXPECT_EQ(names.size(), match().rivals().size() + 1);
+    EXPECT_NE(std::find(names.begin(), names.end(), "You"), names.end());
     for (AISharkControlls* r : match().rivals())
-        EXPECT_NE(match().Text_ResultLines->text.find(r->ms_SharkName), std::string::npos);
+        EXPECT_NE(std::find(names.begin(), names.end(), r->ms_SharkName), names.end());
     EXPECT_EQ(match().mi_MatchReward, gm().mi_DamageScore);
     EXPECT_EQ(StaticVariables::mi_TotalCoins, coins + match().mi_MatchReward);
     EXPECT_TRUE(log.contains("---- MMMM Check here Who is Winner"));
 }
 
 }  // namespace
+
+namespace {
+
+// The result page's rows as "rank name count", with "*" for a leader's cup.
+std::vector<std::string> shownRows(const AIMultiPlayerSetup& m) {
+    std::vector<std::string> out;
+    for (const auto& row : m.mlist_ResultRows) {
+        if (!row.row->activeSelf()) continue;
+        const std::string rank = row.cup->activeSelf() ? "*" : row.rank->text;
+        out.push_back(rank + " " + row.name->text + " " + row.count->text + (row.name->bold ? " (you)" : ""));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Match, TheResultPageRanksTheSharksAndKeepsThePlayersRow) {
+    using S = AIMultiPlayerSetup::Standing;
+    struct Case {
+        const char* why;
+        std::vector<S> standings;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"leaders tied",
+         {{"You", 2, true}, {"Fin", 3}, {"Razor", 3}, {"Jaws", 0}},
+         {"* Fin 3", "* Razor 3", "3 You 2 (you)", "4 Jaws 0"}},
+        {"the player first among equals", {{"You", 3, true}, {"Fin", 3}}, {"* You 3 (you)", "* Fin 3"}},
+        {"nobody took anything: no cup", {{"You", 0, true}, {"Fin", 0}}, {"1 You 0 (you)", "1 Fin 0"}},
+        {"more sharks than rows: the player keeps the last",
+         {{"You", 0, true}, {"A", 5}, {"B", 4}, {"C", 3}, {"D", 2}, {"E", 1}, {"F", 1}},
+         {"* A 5", "2 B 4", "3 C 3", "4 D 2", "7 You 0 (you)"}},
+    };
+    play(e_GamePlay::Surface, 14);
+    ASSERT_EQ(match().mlist_ResultRows.size(), 5u);
+    for (const Case& c : cases) {
+        match().showStandings(c.standings);
+        EXPECT_EQ(shownRows(match()), c.rows) << c.why;
+    }
+}
+
+TEST_F(Match, KeysReachTheResultPagesHome) {
+    play(e_GamePlay::Surface, 14);
+    for (auto& h : match().mlist_Humans)
+        if (h) e().destroyNow(h->gameObject());
+    for (auto& b : match().mlist_Boats)
+        if (b) e().destroyNow(b->gameObject());
+    seconds(1.5);
+    ASSERT_TRUE(match().mg_ResultPage->activeSelf());
+    // The first Return rings the page's button, the second presses it.
+    for (int press = 0; press < 2; ++press) {
+        e().input().tapKey(engine::Key::Return);
+        seconds(0.5);
+    }
+    seconds(3);
+    EXPECT_NE(e().sceneName(), kSurfaceScene) << "Home was not pressed";
+}
