@@ -77,6 +77,9 @@ void GameServicesScreens::onFrame() {
         toastRecheck_ = engine().time().unscaledTime() + 0.25;
         if (const std::size_t best = clearestToastPlace(*t); best != toastPlace_) restToast(*t, best, true);
     }
+    // Under a page that takes the keys (a full-screen ad, a pop-up) the toast
+    // keeps the rest of its time for when the page has gone.
+    if (toastUntil_ >= 0 && in.keysHeld() && !IsShowing()) toastUntil_ += engine().time().unscaledDeltaTime();
     if (toastUntil_ >= 0 && engine().time().unscaledTime() >= toastUntil_) {
         toastUntil_ = -1;
         if (engine::GameObject* t = Toast.get()) t->setActive(false);

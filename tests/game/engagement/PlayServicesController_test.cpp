@@ -126,5 +126,22 @@ TEST_F(GameServicesInTheGame, ACompletedLevelUnlocksItsAchievementAndPostsTheCoi
     EXPECT_EQ(s["boards"][PlayServicesController::kLeaderboardIdentifier]["submissions"], 1);
 }
 
+// The level-complete interstitial comes up with the unlock: the toast keeps
+// its time for when the ad has gone.
+TEST_F(GameServicesInTheGame, AnAchievementToastWaitsUnderAFullScreenAd) {
+    run("ads player human");  // the ad stays until it is closed
+    completeLevelOne();
+    run("wait 3.5");
+    ASSERT_TRUE(state().contains("AdPage")) << "no interstitial came up";
+    ASSERT_EQ(state()["GameServicesScreens"]["toast"], "Achievement unlocked: First Bite");
+    run("wait 10");
+    EXPECT_EQ(state()["GameServicesScreens"]["toast"], "Achievement unlocked: First Bite");
+    run("ads close\nwait 1");
+    EXPECT_FALSE(state().contains("AdPage"));
+    EXPECT_EQ(state()["GameServicesScreens"]["toast"], "Achievement unlocked: First Bite");
+    run("wait 4");
+    EXPECT_EQ(state()["GameServicesScreens"]["toast"], "");
+}
+
 }  // namespace
 }  // namespace engage_test
