@@ -14,7 +14,7 @@ scripts/build.sh asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-in_process_gl='^(Renderer|ModelLineup|TargetModels|WindowedPlay)\.|^GoldenState\.DrawnFrames'
+in_process_gl='^(Renderer|ModelLineup|TargetModels|WindowedPlay|InputCommands)\.|^GoldenState\.DrawnFrames'
 (cd build-asan && ctest --output-on-failure -j "$jobs" --timeout 600 -E "$in_process_gl")
 # The in-process drawing tests run without leak checks: LeakSanitizer's own tracer crashes at
 # exit while the software GL driver's threads are still up. Drawn runs of the whole program

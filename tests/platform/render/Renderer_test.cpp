@@ -772,21 +772,10 @@ TEST(Renderer, ALabelWiderThanTheAtlasIsDrawnAtItsSize) {
 }
 
 // Off screen the picture takes the size engine.screen() says (the driver's
-// `screen`), with its interface and the camera's view laid out for it; a size
-// too large to draw keeps the last picture's and says so once.
+// `screen`), with its interface and the camera's view laid out for it, on
+// both contexts and whether the scene is multisampled or drawn smaller; a
+// size too large to draw keeps the surface's and says so once.
 TEST(Renderer, OffScreenThePictureFollowsTheScreensSize) {
-    Drawing d;
-    OPEN_OR_SKIP(d);
-    engine::log::Capture log;
-    GameObject* corner = nullptr;
-    {
-        Engine::BuildScope scope(d.e);
-        d.facingPlane({0.1f, 0.1f, 0.3f, 1}).material.color = {0.9f, 0.1f, 0.1f, 1};
-        auto& canvas = d.e.createObject("Canvas");
-        canvas.addComponent<Canvas>().scaleMode = ScaleMode::ConstantPixelSize;
-        corner = &widget(d.e, "Corner", canvas, {1, 1}, {40, 40}, {-30, -30});
-        corner->addComponent<Image>().color = {0.1f, 0.9f, 0.1f, 1};
-    }
     struct Case {
         int width, height;  // asked for
         int drawnWidth, drawnHeight;
@@ -799,31 +788,54 @@ TEST(Renderer, OffScreenThePictureFollowsTheScreensSize) {
         {9000, 300, kWidth, kHeight, true},         // a side too long
         {5000, 5000, kWidth, kHeight, true},        // too many pixels
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const Renderer::Quality qualities[] = {{.msaa = 0, .resolutionScale = 0.75f}, {.msaa = 4, .resolutionScale = 1.f}};
+    int drawn = 0;
+    for (GlApi api : {GlApi::Core, GlApi::Es}) {
+        Drawing d;
+        d.api = api;
+        if (!d.open()) continue;
+        ++drawn;
+        engine::log::Capture log;
+        GameObject* corner = nullptr;
+        {
+            Engine::BuildScope scope(d.e);
+            d.facingPlane({0.1f, 0.1f, 0.3f, 1}).material.color = {0.9f, 0.1f, 0.1f, 1};
+            auto& canvas = d.e.createObject("Canvas");
+            canvas.addComponent<Canvas>().scaleMode = ScaleMode::ConstantPixelSize;
+            corner = &widget(d.e, "Corner", canvas, {1, 1}, {40, 40}, {-30, -30});
+            corner->addComponent<Image>().color = {0.1f, 0.9f, 0.1f, 1};
+        }
+        for (const Renderer::Quality& q : qualities)
+            for (const Case& c : cases) {
+                SCOPED_TRACE((api == GlApi::Es ? "ES " : "core ") + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                             ", msaa " + std::to_string(q.msaa));
+                d.renderer->setQuality(q);
+                log.clear();
+                d.e.screen().width = c.width;
+                d.e.screen().height = c.height;
+                d.e.runFrame(1.f / 30);
+                Renderer::Capture shot = d.shot();
+                ASSERT_EQ(shot.width, c.drawnWidth);
+                ASSERT_EQ(shot.height, c.drawnHeight);
+                EXPECT_EQ(log.count("too large to draw off screen"), c.refused ? 1 : 0);
+                if (c.refused) continue;
+                // The top right widget sits in the top right corner of this picture.
+                const Rect r = corner->getComponent<RectTransform>()->screenRect();
+                EXPECT_NEAR(r.x + r.width, static_cast<float>(c.width) - 10.f, 1.f);
+                EXPECT_TRUE(near(shot.at(static_cast<int>(r.center().x), static_cast<int>(r.center().y)), {0.1f, 0.9f, 0.1f}));
+                // The plane 5 m ahead is in the middle whatever the shape: the view takes the picture's aspect.
+                const glm::vec3 mid = d.camera->worldToScreenPoint({0, 0, 5}, {c.width, c.height});
+                EXPECT_TRUE(reddish(shot.at(static_cast<int>(mid.x), static_cast<int>(mid.y))));
+                EXPECT_TRUE(reddish(shot.at(c.width / 2, c.height / 2)));
+                EXPECT_TRUE(near(shot.at(2, 2), {0.1f, 0.1f, 0.3f})) << "the clear colour in the corner";
+            }
+        // Said once while the size stays too large, not every frame.
         log.clear();
-        d.e.screen().width = c.width;
-        d.e.screen().height = c.height;
         d.e.runFrame(1.f / 30);
-        Renderer::Capture shot = d.shot();
-        ASSERT_EQ(shot.width, c.drawnWidth);
-        ASSERT_EQ(shot.height, c.drawnHeight);
-        EXPECT_EQ(log.count("too large to draw off screen"), c.refused ? 1 : 0);
-        if (c.refused) continue;
-        // The top right widget sits in the top right corner of this picture.
-        const Rect r = corner->getComponent<RectTransform>()->screenRect();
-        EXPECT_NEAR(r.x + r.width, static_cast<float>(c.width) - 10.f, 1.f);
-        EXPECT_TRUE(near(shot.at(static_cast<int>(r.center().x), static_cast<int>(r.center().y)), {0.1f, 0.9f, 0.1f}));
-        // The plane 5 m ahead is in the middle whatever the shape: the view takes the picture's aspect.
-        const glm::vec3 mid = d.camera->worldToScreenPoint({0, 0, 5}, {c.width, c.height});
-        EXPECT_TRUE(reddish(shot.at(static_cast<int>(mid.x), static_cast<int>(mid.y))));
-        EXPECT_TRUE(reddish(shot.at(c.width / 2, c.height / 2)));
+        d.shot();
+        EXPECT_EQ(log.count("too large to draw off screen"), 0);
     }
-    // Said once while the size stays too large, not every frame.
-    log.clear();
-    d.e.runFrame(1.f / 30);
-    d.shot();
-    EXPECT_EQ(log.count("too large to draw off screen"), 0);
+    if (drawn == 0) GTEST_SKIP() << "no OpenGL context can be made";
 }
 
 // F3's readout: off screen, where frames are drawn only for a picture, the
