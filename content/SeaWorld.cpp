@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
 #include "content/LevelLayout.h"
@@ -78,20 +82,6 @@ void buildSurface(engine::Engine& e) {
     beach.addComponent<engine::NavSurface>().setBox({320, thick, depth});
     beach.getComponent<engine::NavSurface>()->area = 3;
 
-    // A soft shoreline: darker wet sand just above the water's edge and a
-    // band of foam where the waves run up, both lying on the slope.
-    const float edgeZ = sea::kShoreZ + 0.6f / std::tan(glm::radians(slope));  // where the sand leaves the water
-    auto band = [&](const char* name, float z0, float z1, glm::vec4 color, float lift) {
-        const float mid = 0.5f * (z0 + z1);
-        auto& part = modelkit::addPart(e, e.createObject(std::string(name) + "s"), name, modelkit::block(), color,
-                                       {0, sea::beachHeight(mid) + lift, mid}, {-slope, 0, 0}, {320, 0.02f, z1 - z0});
-        auto* mr = part.getComponent<engine::MeshRenderer>();
-        mr->material.transparent = true;
-        return mr;
-    };
-    band("WetSand", edgeZ - 0.5f, edgeZ + 3.5f, {0.55f, 0.42f, 0.25f, 0.28f}, 0.025f);
-    band("ShoreFoam", edgeZ - 1.6f, edgeZ + 0.5f, {1.f, 1.f, 1.f, 0.42f}, 0.04f)->material.unlit = true;
-
     // The bay for swimmers and boats: area 0, mask 1. Their random way points
     // land anywhere within 100-150 units, so wider water lets them wander far
     // out of the level.
@@ -121,6 +111,55 @@ void buildSurface(engine::Engine& e) {
     buildPier(e, {48, 1.2f, 24}, 180, 1, 30);
     const float buoys[][2] = {{-40, -10}, {-15, -25}, {15, -28}, {40, -12}};
     for (auto& b : buoys) buildBuoy(e, {b[0], sea::kWaterLine, b[1]}, 0);
+}
+
+// The wet sand the waves wash, on the slope's own axes (x along the shore,
+// z up the slope from the edge of the sea at rest): growing in under the
+// water (an edge there would show through it), full strength up to a wavy
+// line above the highest run-up, then fading out.
+engine::Mesh wetSandMesh(float below, float reach) {
+    constexpr float kHalfLength = 160, kStep = 0.5f, kFade = 2.2f;
+    constexpr float rows[] = {0.f, 0.2f, 0.45f, 0.7f, 1.f};  // across the fade
+    std::vector<engine::Vertex> v;
+    std::vector<std::uint32_t> idx;
+    const int columns = static_cast<int>(2 * kHalfLength / kStep);
+    const auto perColumn = static_cast<std::uint32_t>(std::size(rows) + 2);
+    for (int i = 0; i <= columns; ++i) {
+        const float x = -kHalfLength + kStep * static_cast<float>(i);
+        const float top = reach + 0.7f * std::sin(0.23f * x + 0.5f) + 0.4f * std::sin(0.61f * x + 2.1f) +
+                          0.2f * std::sin(1.1f * x + 0.3f);
+        v.push_back({{x, 0, -below}, {0, 1, 0}, glm::vec4(1, 1, 1, 0), {0, 0}});
+        v.push_back({{x, 0, -0.3f * below}, {0, 1, 0}, glm::vec4(1.f), {0, 0}});
+        for (float r : rows) {
+            const float a = 1.f - r * r * (3.f - 2.f * r);
+            v.push_back({{x, 0, top - kFade * (1.f - r)}, {0, 1, 0}, glm::vec4(1, 1, 1, a), {0, 0}});
+        }
+        if (i == 0) continue;
+        const std::uint32_t b = static_cast<std::uint32_t>(i) * perColumn, a = b - perColumn;
+        for (std::uint32_t j = 0; j + 1 < perColumn; ++j)
+            idx.insert(idx.end(), {a + j, b + j, b + j + 1, a + j, b + j + 1, a + j + 1});
+    }
+    return engine::Mesh::custom(std::move(v), std::move(idx));
+}
+
+// The water's edge: the sea thins out and foams where it meets the sand
+// (the drawing works it out per pixel), over sand darkened as far up as
+// waves of this height run.
+void buildShoreline(engine::Engine& e, engine::WaterSurface& water) {
+    const float slope = glm::radians(sea::kBeachSlope);
+    const float edgeZ = sea::kShoreZ + 0.6f / std::tan(slope);  // where the sand leaves the sea at rest
+    const glm::vec3 up{0, std::cos(slope), -std::sin(slope)};
+    water.shorePlane = glm::vec4(up, glm::dot(up, glm::vec3(0, sea::beachHeight(edgeZ), edgeZ)));
+    water.shoreSpan = {-160, 160, sea::kShoreZ - 40, sea::kShoreZ + 70};
+    float run = 0;  // how far up the slope the highest waves reach
+    for (const engine::Wave& w : water.waves()) run += w.amplitude;
+    run = 0.9f * run / std::tan(slope);
+    auto& wet = modelkit::addPart(e, e.createObject("WetSands"), "WetSand", wetSandMesh(5, run + 1.8f),
+                                  glm::vec4(0.55f, 0.42f, 0.25f, 0.3f),
+                                  {0, sea::beachHeight(edgeZ) + 0.025f, edgeZ}, {-sea::kBeachSlope, 0, 0});
+    auto& film = wet.getComponent<engine::MeshRenderer>()->material;
+    film.transparent = true;
+    film.onGround = true;
 }
 
 void buildUnderWater(engine::Engine& e) {
@@ -219,8 +258,9 @@ void buildSeaWorld(engine::Engine& e, e_GamePlay play, const LevelLayout* layout
         surface.waveHeight = 0.6f;
         buildUnderWater(e);
     }
+    if (layout) applyLook(layout->look, settings.atmosphere, surface, sun, *sun.getComponent<engine::Light>());
+    if (play == e_GamePlay::Surface) buildShoreline(e, surface);
     if (!layout) return;
-    applyLook(layout->look, settings.atmosphere, surface, sun, *sun.getComponent<engine::Light>());
     for (const PropLayout& p : layout->props) buildProp(e, play, p);
 }
 

@@ -83,17 +83,24 @@ glm::vec3 skinColor(const SharkLook& k, float u, float angle) {
         float mask = smooth(0.5f, 0.78f, band) * smooth(-0.35f, 0.15f, up) * smooth(0.12f, 0.4f, u);
         c = glm::mix(c, k.stripeColor, mask * 0.8f);
     }
+    if (k.flankBand > 0) {
+        // High enough on the side to show from behind and above, over dark water too.
+        float mid = 0.22f + 0.3f * smooth(0.3f, 0.85f, u);
+        float across = 1.f - smooth(0.07f, 0.17f, std::abs(up - mid));
+        float along = smooth(0.22f, 0.36f, u) * (1.f - smooth(0.82f, 0.96f, u));
+        c = glm::mix(c, k.flankColor, across * along * k.flankBand);
+    }
     return c;
 }
 
 std::string lookKey(const char* part, const SharkLook& k) {
     char buf[512];
     std::snprintf(buf, sizeof buf, "shark-%s|%d|%.4g %.4g %.4g|%.4g %.4g %.4g|%.4g %.4g %.4g|%.4g %.4g %.4g|%.4g|"
-                  "%.4g %.4g %.4g|%d|%.4g|%.4g|%.4g|%.4g|%.4g|%.4g|%.4g|%d",
+                  "%.4g %.4g %.4g|%d|%.4g %.4g %.4g|%.4g|%.4g|%.4g|%.4g|%.4g|%.4g|%.4g|%.4g|%d",
                   part, k.kind, k.bodyColor.x, k.bodyColor.y, k.bodyColor.z, k.bellyColor.x, k.bellyColor.y,
                   k.bellyColor.z, k.finColor.x, k.finColor.y, k.finColor.z, k.finTipColor.x, k.finTipColor.y,
                   k.finTipColor.z, k.finTips, k.stripeColor.x, k.stripeColor.y, k.stripeColor.z, k.stripes,
-                  k.length, k.girth, k.snoutBluntness, k.dorsalHeight, k.tailSpan, k.lowerLobe, k.shadeEdge,
+                  k.flankColor.x, k.flankColor.y, k.flankColor.z, k.flankBand, k.length, k.girth, k.snoutBluntness, k.dorsalHeight, k.tailSpan, k.lowerLobe, k.shadeEdge,
                   k.hammerHead ? 1 : 0);
     return buf;
 }
@@ -233,9 +240,12 @@ SharkLook sharkLook(int n) {
     switch (n) {
         case 1:  // blacktip reef shark: small, slim, grey-blue, black fin tips
             k.species = "Reef Shark";
-            k.bodyColor = {0.3f, 0.48f, 0.7f};  // a clear blue back: told apart from the greys at a glance
+            // A bright azure back, told apart from the greys at a glance and
+            // light enough for a dark overcast sea, with the pale flank streak.
+            k.bodyColor = {0.33f, 0.58f, 0.88f};
             k.bellyColor = {0.94f, 0.94f, 0.91f};
-            k.finColor = {0.28f, 0.46f, 0.68f};
+            k.finColor = {0.31f, 0.55f, 0.85f};
+            k.flankBand = 1.f;
             k.finTips = 1.f;
             k.length = 2.6f;
             k.girth = 0.082f;

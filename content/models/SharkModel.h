@@ -34,6 +34,8 @@ struct SharkLook {
     float finTips = 0;  // 0 plain fins .. 1 black tips
     glm::vec3 stripeColor{0.2f, 0.2f, 0.15f};
     int stripes = 0;  // dark bars across the back
+    glm::vec3 flankColor{0.9f, 0.95f, 0.98f};
+    float flankBand = 0;  // 0 none .. 1 a pale streak along each flank, rising towards the tail
     glm::vec3 eyeColor{0.03f, 0.03f, 0.04f};
     float length = 3;            // snout to tail tip, metres
     float girth = 0.09f;         // widest half-width over length

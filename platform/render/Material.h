@@ -19,6 +19,8 @@ struct Material {
     glm::vec2 textureScale{1.f};
     glm::vec3 emissive{0.f};    // light of its own, added after the sun and ambient
     bool transparent = false;   // blended, drawn after solid objects, far to near
+    bool onGround = false;      // with transparent: a film lying on solid ground (wet sand, a
+                                // stain), blended right after the solid objects, before the sea
     bool unlit = false;         // colour x texture only, no sun or ambient
     bool doubleSided = false;   // no back-face culling
 };

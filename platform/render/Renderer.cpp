@@ -282,6 +282,8 @@ bool Renderer::Impl::init() {
     waterCeiling = waterProgram.uniform("uCeiling");
     waterOpacity = waterProgram.uniform("uOpacity");
     waterResolutionAt = waterProgram.uniform("uResolution");
+    waterShore = waterProgram.uniform("uShore");
+    waterShoreSpan = waterProgram.uniform("uShoreSpan");
     flatMatrix = flatProgram.uniform("uMatrix");
 
     glGenVertexArrays(1, &emptyVao);
@@ -800,6 +802,7 @@ void Renderer::render() {
 
     // ----- what to draw: culled, then grouped by mesh and material kind
     I.solid.clear();
+    I.onGround.clear();
     I.blended.clear();
     const Frustum frustum = frustumOf(viewProj);
     std::uint32_t order = 0;
@@ -845,17 +848,18 @@ void Renderer::render() {
         const auto slot = static_cast<std::uint64_t>(coarse ? I.slotOf(d.coarse) : I.meshSlot(*r));
         const std::uint64_t key = (static_cast<std::uint64_t>(mat.transparent) << 63) |
                                   (static_cast<std::uint64_t>(mat.doubleSided) << 62) | (slot << 32) | tex;
-        (mat.transparent ? I.blended : I.solid).push_back({key, distance, order++, r, delta});
+        (mat.transparent ? (mat.onGround ? I.onGround : I.blended) : I.solid).push_back({key, distance, order++, r, delta});
     }
     std::sort(I.solid.begin(), I.solid.end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
     I.nearestFirst();
-    std::sort(I.blended.begin(), I.blended.end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
-        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
-    });
+    for (auto* list : {&I.onGround, &I.blended})
+        std::sort(list->begin(), list->end(), [](const Impl::DrawItem& a, const Impl::DrawItem& b) {
+            return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+        });
     I.instances.clear();
-    for (auto* list : {&I.solid, &I.blended})
+    for (auto* list : {&I.solid, &I.onGround, &I.blended})
         for (const Impl::DrawItem& item : *list) {
             const Material& mat = item.renderer->material;
             const glm::mat4& world = item.renderer->worldMatrix();
@@ -894,6 +898,15 @@ void Renderer::render() {
     };
     I.meshProgram.use();
     drawRuns(I.solid, 0);
+    // Films on the ground go under the sea, so water thinning out over them still shows them.
+    if (!I.onGround.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawRuns(I.onGround, I.solid.size());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
 
     // ----- the sea
     if (water) {
@@ -923,6 +936,8 @@ void Renderer::render() {
         gl::set(I.waterDeep, water->deepColor);
         gl::set(I.waterCeiling, water->ceilingColor);
         gl::set(I.waterOpacity, water->opacity);
+        gl::set(I.waterShore, water->shorePlane);
+        gl::set(I.waterShoreSpan, water->shoreSpan);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -950,7 +965,7 @@ void Renderer::render() {
     glDepthMask(GL_FALSE);
     if (!I.blended.empty()) {
         I.meshProgram.use();
-        drawRuns(I.blended, I.solid.size());
+        drawRuns(I.blended, I.solid.size() + I.onGround.size());
     }
     glDisable(GL_CULL_FACE);
     I.drawLabels(viewProj, camPos, cam->transform().right(), cam->transform().up());

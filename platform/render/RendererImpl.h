@@ -174,7 +174,8 @@ struct Renderer::Impl {
 
     gl::Program meshProgram, skyProgram, waterProgram, flatProgram;
     GLint meshHasTex = -1, waterWaveA = -1, waterWaveB = -1, waterOrigin = -1, waterSize = -1, waterShallow = -1,
-          waterDeep = -1, waterCeiling = -1, waterOpacity = -1, waterResolutionAt = -1, flatMatrix = -1;
+          waterDeep = -1, waterCeiling = -1, waterOpacity = -1, waterResolutionAt = -1, waterShore = -1,
+          waterShoreSpan = -1, flatMatrix = -1;
     GLuint frameUbo = 0, emptyVao = 0, instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     GLuint whiteTexture = 0, rippleTexture = 0;
@@ -212,7 +213,7 @@ struct Renderer::Impl {
         MeshRenderer* renderer;
         const glm::mat4* delta;  // null: drawn where it stands
     };
-    std::vector<DrawItem> solid, blended, sortedSolid;
+    std::vector<DrawItem> solid, onGround, blended, sortedSolid;
     struct Run {
         float nearest;
         std::uint32_t first, end;

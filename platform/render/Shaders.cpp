@@ -44,11 +44,29 @@ vec3 skyGradient(vec3 dir) {
 }
 )";
 
-// The sea's waves, as WaterSurface::waves() describes them.
+// The sea's waves, as WaterSurface::waves() describes them, on the grid
+// WaterSurface draws: warped so cells shrink toward the middle.
 const char* kWaves = R"(
 uniform vec4 uWaveA[4];  // direction xy, wave number, amplitude
 uniform vec4 uWaveB[4];  // angular speed, phase
+uniform vec3 uOrigin;    // centre x, level, centre z
+uniform float uSize;
+uniform float uResolution;
 float wavePhase(int i, vec2 xz) { return dot(uWaveA[i].xy, xz) * uWaveA[i].z + uWaveB[i].x * uCamPos.w + uWaveB[i].y; }
+// The waves' amplitudes where the grid point `grid` (-0.5 .. 0.5) lies: a
+// wave moves the surface only where the grid holds a few points of it; the
+// warp 2u|u| spreads cells by 4|u| / resolution.
+vec4 keptAmplitudes(vec2 grid) {
+    vec2 u = sqrt(abs(grid) * 0.5);
+    float cell = uSize * 4.0 * max(max(u.x, u.y), 0.5 / uResolution) / uResolution;
+    vec4 a;
+    for (int i = 0; i < 4; ++i) {
+        float wl = 6.2831853 / uWaveA[i].z;
+        a[i] = uWaveA[i].w * clamp((wl / cell - 3.0) / 3.0, 0.0, 1.0);
+    }
+    return a;
+}
+vec4 wavePhases(vec2 xz) { return vec4(wavePhase(0, xz), wavePhase(1, xz), wavePhase(2, xz), wavePhase(3, xz)); }
 )";
 
 }  // namespace
@@ -180,25 +198,23 @@ void main() {
 std::string waterVertex() {
     return std::string(kFrame) + kCommon + kWaves + R"(
 layout(location = 0) in vec2 aGrid;  // -0.5 .. 0.5, denser toward the middle
-uniform vec3 uOrigin;    // centre x, level, centre z
-uniform float uSize;
-uniform float uResolution;
 out vec3 vWorld;
 out vec2 vSlope;  // the waves' slope, worked out per vertex (the waves are long next to the grid's cells)
 out float vFog;
 out float vDetail;
+// For the water's edge on a shore: the two long waves' phases (linear in
+// x and z, so exact per pixel) and amplitudes; the short ones' height and
+// how far the edge holds back from the drawn one, wavering along the shore.
+out vec4 vLong;
+out vec2 vShore;
 void main() {
     vec2 xz = uOrigin.xz + aGrid * uSize;
-    // Grid spacing here: the warp 2u|u| spreads cells by 4|u| / resolution.
-    vec2 u = sqrt(abs(aGrid) * 0.5);
-    float cell = uSize * 4.0 * max(max(u.x, u.y), 0.5 / uResolution) / uResolution;
-    float h = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        // A wave moves the surface only where the grid holds a few points of it.
-        float wl = 6.2831853 / uWaveA[i].z;
-        float fade = clamp((wl / cell - 3.0) / 3.0, 0.0, 1.0);
-        h += uWaveA[i].w * fade * sin(wavePhase(i, xz));
-    }
+    vec4 amp = keptAmplitudes(aGrid), phase = wavePhases(xz), lift = amp * sin(phase);
+    float h = lift.x + lift.y + lift.z + lift.w;
+    vLong = vec4(phase.xy, amp.xy);
+    float waver = 0.5 + 0.25 * sin(xz.x * 0.29 + 1.3) + 0.15 * sin(xz.x * 0.83 + 0.4);
+    float reach = uWaveA[0].w + uWaveA[1].w + uWaveA[2].w + uWaveA[3].w;
+    vShore = vec2(lift.z + lift.w, 0.03 + reach * (0.12 + 0.08 * waver));
     vWorld = vec3(xz.x, uOrigin.y + h, xz.y);
     // Each wave's slope fades once a pixel spans too much of it.
     float dist = length(uCamPos.xyz - vWorld);
@@ -219,16 +235,19 @@ void main() {
 }
 
 std::string waterFragment() {
-    return std::string(kFrame) + R"(
+    return std::string(kFrame) + kWaves + R"(
 uniform vec3 uShallow;
 uniform vec3 uDeep;
 uniform vec3 uCeiling;
 uniform float uOpacity;
-uniform vec3 uOrigin;
+uniform vec4 uShore;      // the shore's ground: normal xyz (up), w its distance; a zero normal: none
+uniform vec4 uShoreSpan;  // where that ground lies: min x, max x, min z, max z
 in vec3 vWorld;
 in vec2 vSlope;
 in float vFog;
 in float vDetail;
+in vec4 vLong;
+in vec2 vShore;
 out vec4 frag;
 uniform sampler2D uRipples;  // rg: slope of the noise, b: the noise
 // The sea fills most of the screen, so its pixels are kept lean for a
@@ -274,6 +293,27 @@ void main() {
         col += uSunColor.rgb * (glint / (1.0 + 0.6 * glint));
         float vis = clamp(vFog, 0.0, 1.0);
         float a = mix(1.0, mix(uOpacity, 1.0, fres), vis);
+        if (uShore.y > 0.0 && all(greaterThanEqual(vWorld.xz, uShoreSpan.xz)) && all(lessThanEqual(vWorld.xz, uShoreSpan.yw))) {
+            float ground = (uShore.w - dot(uShore.xz, vWorld.xz)) / uShore.y;
+            if (vWorld.y - ground < 1.0) {
+                // The drawn surface bends only at grid points, and a gentle slope
+                // stretches every bend into a corner of the water's edge: the
+                // edge is found per pixel from the waves themselves, held back
+                // from the drawn one by more than the triangles can stray.
+                float depth = uOrigin.y + vLong.z * sin(vLong.x) + vLong.w * sin(vLong.y) + vShore.x - ground;
+                float amp = uWaveA[0].w + uWaveA[1].w + uWaveA[2].w + uWaveA[3].w;
+                float rip = t1.b * 0.6 + t2.b * 0.4;
+                float d = depth - vShore.y - amp * 0.028 * (rip - 0.5);
+                float edge = smoothstep(0.0, 0.035, d);
+                // The last hand's depth is clear and pale over the sand, and a
+                // lacy line of foam runs along the edge.
+                float shallow = smoothstep(0.0, 0.6, d);
+                float foam = (1.0 - smoothstep(0.02, 0.05 + 0.1 * rip, d)) * (0.6 + 0.4 * smoothstep(0.4, 0.65, rip));
+                col = mix(col, uShallow * 1.25 + uSunColor.rgb * 0.08, (1.0 - shallow) * 0.45);
+                col = mix(col, (uAmbient.rgb * 0.55 + uSunColor.rgb * 0.5) * 0.95, foam);
+                a = mix(a * mix(0.45, 1.0, shallow), 0.92, foam) * edge;
+            }
+        }
         frag = vec4(mix(uFogColor.rgb, col, vis), a);
     } else {
         // From below: a bright window straight up, mirrored deep water at a

@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/render/Lighting.h"
@@ -34,6 +35,14 @@ public:
     glm::vec3 deepColor{0.015f, 0.17f, 0.28f};
     glm::vec3 ceilingColor{0.62f, 0.92f, 0.90f};
     float opacity = 0.84f;
+    // A sloping shore the sea runs up onto: the plane of its ground (xyz its
+    // normal, up out of the ground; w the plane's distance from the origin
+    // along it), within shoreSpan (min x, max x, min z, max z). There the
+    // water thins out, foams and ends along a line worked out per pixel, so
+    // it stays a smooth curve however the grid's triangles cut the slope.
+    // A zero normal: open sea all round.
+    glm::vec4 shorePlane{0.f};
+    glm::vec4 shoreSpan{0.f};
     Atmosphere below = Atmosphere::underwater();
 
     ~WaterSurface() override;

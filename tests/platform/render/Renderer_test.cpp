@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
 #include <stb/stb_image.h>
 
 #include "platform/core/Engine.h"
@@ -350,6 +353,67 @@ TEST(Renderer, BelowTheSurfaceTheWaterLookTakesOver) {
     EXPECT_GT(ahead.b, ahead.r + 30);
     EXPECT_LT(ahead.r, 80);
     EXPECT_NE(above.at(kWidth / 2, kHeight - 5), below.at(kWidth / 2, kHeight - 5));
+}
+
+// Seen from straight above, the sea running up a gentle slope: its edge is
+// the waves' own smooth curve, not the drawn grid's triangles cutting the
+// slope (each a corner on the sand).
+TEST(Renderer, TheSeasEdgeOnAShoreIsASmoothCurve) {
+    Drawing d;
+    OPEN_OR_SKIP(d);
+    // Waves running along the shore, gentler than the slope so the edge is one line across
+    // the picture, on a grid centred out at sea (as under a camera behind the shark).
+    constexpr float kSlope = 4.5f, kEdgeZ = 10.f;
+    WaterSurface* water = nullptr;
+    {
+        Engine::BuildScope scope(d.e);
+        auto& cam = d.e.createObject("Camera");
+        d.camera = &cam.addComponent<Camera>();
+        cam.transform().setPosition({0, 9, kEdgeZ});
+        cam.transform().setEulerAngles({90, 0, 0});
+        d.e.createObject("Settings").addComponent<RenderSettings>();
+        auto& sea = d.e.createObject("Sea");
+        sea.transform().setPosition({0, 0, kEdgeZ - 10});
+        water = &sea.addComponent<WaterSurface>();
+        water->followCamera = false;
+        water->wind = {1.f, 0.f};
+        water->waveHeight = 0.25f;
+        // Red sand rising out of the sea at kEdgeZ.
+        MeshRenderer& sand = d.box({0, 0, kEdgeZ}, {1, 0, 0, 1});
+        sand.mesh = Mesh::box({80, 0.1f, 80});
+        auto& t = sand.gameObject().transform();
+        t.setEulerAngles({-kSlope, 0, 0});
+        const glm::vec3 up = t.up();
+        t.setPosition(glm::vec3(0, 0, kEdgeZ) - up * 0.05f);
+        water->shorePlane = glm::vec4(up, glm::dot(up, glm::vec3(0, 0, kEdgeZ)));
+        water->shoreSpan = {-40, 40, -30, 50};
+    }
+    d.e.runFrame(1.f / 30);
+    for (int frame = 0; frame < 3; ++frame) {
+        d.e.runFrame(0.7f);
+        const Renderer::Capture shot = d.shot();
+        // Per column, the first row of bare sand counting from the sea's side.
+        const bool seaAtTop = !reddish(shot.at(kWidth / 2, kHeight - 1));
+        std::vector<int> edge;
+        for (int x = 0; x < kWidth; ++x) {
+            int found = -1;
+            for (int i = 0; i < kHeight && found < 0; ++i) {
+                const int y = seaAtTop ? kHeight - 1 - i : i;
+                const glm::u8vec4 p = shot.at(x, y);
+                if (p.r > 235 && p.g < 25 && p.b < 25) found = i;
+            }
+            ASSERT_GT(found, 0) << "column " << x << ": the sea reaches across the picture, or not into it";
+            edge.push_back(found);
+        }
+        // A corner bends the edge over a few pixels; the waves bend it over metres.
+        constexpr int kSpan = 12;
+        int worst = 0, at = 0;
+        for (int x = kSpan; x + kSpan < kWidth; ++x) {
+            const int bend = std::abs(edge[x - kSpan] - 2 * edge[x] + edge[x + kSpan]);
+            if (bend > worst) worst = bend, at = x;
+        }
+        EXPECT_LE(worst, 6) << "frame " << frame << ": the edge bends by " << worst << " px at column " << at;
+    }
 }
 
 TEST(Renderer, CanvasGroupAlphaFadesEverythingBelowIt) {
