@@ -136,21 +136,32 @@ void FocusNavigator::onFrame() {
     placeRing();
 }
 
-void FocusNavigator::placeRing() {
+void FocusNavigator::onBeforeDraw() { placeRing(false); }
+
+void FocusNavigator::placeRing(bool showOrHide) {
     engine::GameObject* r = ring.get();
     if (!r) return;
     engine::GameObject* f = focused_.get();
-    r->setActive(f != nullptr);
-    if (!f) return;
+    if (showOrHide) r->setActive(f != nullptr);
+    if (!f || !r->activeSelf()) return;
     auto* rt = r->getComponent<engine::RectTransform>();
     auto* canvas = engine::Canvas::rootOf(*f);
     if (!rt || !canvas) return;
     const engine::Rect s = f->getComponent<engine::RectTransform>()->screenRect();
     const float k = canvas->scaleFactor();
     const glm::vec2 screen = canvas->screenSize();
+    // Round the button and whatever of it stands out of its box: a face that
+    // pulses past it (the store's highlight) stays inside the ring.
+    glm::vec2 lo = s.min() - glm::vec2(8.f * k), hi = s.min() + s.size() + glm::vec2(8.f * k);
+    for (engine::GameObject* part : f->children())
+        if (auto* p = part->activeSelf() ? part->getComponent<engine::RectTransform>() : nullptr) {
+            const engine::Rect r = p->screenRect();
+            lo = glm::min(lo, r.min() - glm::vec2(2.f * k));
+            hi = glm::max(hi, r.min() + r.size() + glm::vec2(2.f * k));
+        }
     rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    rt->setAnchoredPosition((s.center() - screen * 0.5f) / k);
-    rt->setSizeDelta(s.size() / k + glm::vec2(16.f));
+    rt->setAnchoredPosition(((lo + hi) * 0.5f - screen * 0.5f) / k);
+    rt->setSizeDelta((hi - lo) / k);
 }
 
 }  // namespace apex

@@ -29,9 +29,11 @@ public:
     void focus(engine::GameObject* button);
 
     void onFrame() override;
+    // Again just before a frame is drawn, so the ring follows what the frame's tweens grew.
+    void onBeforeDraw() override;
 
 private:
-    void placeRing();
+    void placeRing(bool showOrHide = true);
     engine::ObjectRef focused_;
     // Kept between calls so a key press costs no allocation.
     mutable std::vector<engine::Button*> found_, shown_;

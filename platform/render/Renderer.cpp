@@ -38,7 +38,7 @@ constexpr GLint kUnitMain = 0, kUnitCaustics = 1, kUnitNoise = 2, kUnitRipples =
 // The largest picture drawn off screen: beyond a tablet's 4K it would take
 // gigabytes between the picture, the scene's target and the read-back.
 constexpr int kMostPictureSide = 8192;
-constexpr long long kMostPicturePixels = 4096LL * 4096;
+constexpr long long kMostPicturePixels = 4096LL * 4096;  // as the error line says
 
 float wrappedTime(double t) { return static_cast<float>(std::fmod(t, 3600.0)); }
 
@@ -388,11 +388,14 @@ void Renderer::Impl::bindWindow(const Window& window) {
     // A window on a display keeps the screen at its own size; only off screen
     // can the driver's size differ from the surface's.
     if (window.offscreen() && s.width > 0 && s.height > 0) {
-        GLint most = 0, viewport[2] = {0, 0};
-        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
-        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-        const int side = std::min({kMostPictureSide, static_cast<int>(most), static_cast<int>(viewport[0]),
-                                   static_cast<int>(viewport[1])});
+        if (mostPictureSide == 0) {
+            GLint most = 0, viewport[2] = {0, 0};
+            glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &most);
+            glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+            mostPictureSide = std::max(1, std::min({kMostPictureSide, static_cast<int>(most), static_cast<int>(viewport[0]),
+                                                    static_cast<int>(viewport[1])}));
+        }
+        const int side = mostPictureSide;
         const bool fits = s.width <= side && s.height <= side &&
                           static_cast<long long>(s.width) * s.height <= kMostPicturePixels;
         if (fits) {
@@ -404,7 +407,7 @@ void Renderer::Impl::bindWindow(const Window& window) {
             refusedHeight = s.height;
             log::error("Renderer: a " + std::to_string(s.width) + " x " + std::to_string(s.height) +
                        " picture is too large to draw off screen (at most " + std::to_string(side) +
-                       " a side and " + std::to_string(kMostPicturePixels / 1000000) + " million pixels); it stays " +
+                       " a side and 4096 x 4096 pixels in all); it stays " +
                        std::to_string(width) + " x " + std::to_string(height));
         }
     }

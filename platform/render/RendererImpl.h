@@ -155,6 +155,7 @@ struct Renderer::Impl {
     void bindWindow(const Window& window);
     void dropPictureTarget();
     int refusedWidth = 0, refusedHeight = 0;  // a size too large to draw, said once
+    int mostPictureSide = 0;  // the context's largest target side, read once
     bool software = false;
     bool es = false;  // an OpenGL ES context
     std::string overlay;  // a short line shown for a while (the quality just chosen)

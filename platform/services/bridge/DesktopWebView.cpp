@@ -159,7 +159,8 @@ void DesktopWebView::build() {
     GameObject& view = box(e, "WebView_Backdrop", canvasObject, {0, 0}, {4000, 4000}, {0, 0, 0, 0.72f}).gameObject();
     viewPanel_ = &view;
     GameObject& card = box(e, "WebView_Card", view, {0, 0}, {1080, 600}, {0.06f, 0.16f, 0.3f, 1.f}).gameObject();
-    box(e, "WebView_Rim", card, {0, 296}, {1080, 8}, {1.f, 0.78f, 0.24f, 1});
+    card_ = &card;
+    rim_ = &box(e, "WebView_Rim", card, {0, 296}, {1080, 8}, {1.f, 0.78f, 0.24f, 1}).gameObject();
     titleLabel_ = &text(e, "Text_WebTitle", card, {0, 240}, {1000, 70}, 44, {1, 1, 1, 1}, true);
     locationLabel_ = &text(e, "Text_WebLocation", card, {0, 190}, {1000, 36}, 20, {0.72f, 0.8f, 0.9f, 1});
     subtitleLabel_ = &text(e, "Text_WebSubtitle", card, {0, 130}, {1000, 40}, 28, {1.f, 0.78f, 0.24f, 1});
@@ -202,9 +203,28 @@ void DesktopWebView::showView(View v, const std::string& location) {
     if (closeBtn_) closeBtn_->setActive(!exit);
     const bool canOpen = !exit && !location.empty();
     if (openBtn_) openBtn_->setActive(canOpen);
+    // With no games to show, the card closes round its text and buttons.
+    const glm::vec2 half = games_.empty() ? glm::vec2(420, 190) : glm::vec2(540, 300);
+    const float pairX = games_.empty() ? 175.f : 230.f;  // a pair of buttons, either side of the middle
+    auto place = [](const ObjectRef& o, glm::vec2 at, float width = 0) {
+        if (GameObject* g = o.get())
+            if (auto* rt = g->getComponent<RectTransform>()) {
+                rt->setAnchoredPosition(at);
+                if (width > 0) rt->setSizeDelta({width, rt->sizeDelta().y});
+            }
+    };
+    if (GameObject* c = card_.get())
+        if (auto* rt = c->getComponent<RectTransform>()) rt->setSizeDelta(half * 2.f);
+    place(rim_, {0, half.y - 4}, half.x * 2);
+    const std::pair<Text*, float> lines[] = {{titleLabel_.get(), 60}, {locationLabel_.get(), 110}, {subtitleLabel_.get(), 170}};
+    for (auto [label, below] : lines)
+        if (label) place(&label->gameObject(), {0, half.y - below}, half.x * 2 - 80);
+    const float buttonY = -(half.y - 60);
+    place(openBtn_, {-pairX, buttonY});
+    place(quitBtn_, {-pairX, buttonY});
+    place(stayBtn_, {pairX, buttonY});
     // Alone, Close sits in the middle.
-    if (closeBtn_)
-        if (auto* rt = closeBtn_->getComponent<RectTransform>()) rt->setAnchoredPosition({canOpen ? 230.f : 0.f, -240});
+    place(closeBtn_, {canOpen ? pairX : 0.f, buttonY});
     // Five a row, the rows centred in the card.
     const std::size_t rows = (games_.size() + 4) / 5;
     for (std::size_t i = 0; i < gameButtons_.size(); ++i) {

@@ -85,7 +85,7 @@ private:
     View shown_ = View::None;
     long long shownFrame_ = -1;
     std::string toastText_;
-    ObjectRef canvas_, toastPanel_, viewPanel_, quitBtn_, stayBtn_, closeBtn_, openBtn_;
+    ObjectRef canvas_, toastPanel_, viewPanel_, card_, rim_, quitBtn_, stayBtn_, closeBtn_, openBtn_;
     std::vector<ObjectRef> gameButtons_;
     Ref<Text> toastLabel_, titleLabel_, locationLabel_, subtitleLabel_;
 };

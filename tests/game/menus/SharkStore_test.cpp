@@ -9,6 +9,9 @@
 #include "game/core/StaticVariables.h"
 #include "game/menus/CoinLabels.h"
 #include "game/menus/UpgradeManager.h"
+#include "game/ui/FocusNavigator.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/core/Log.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/Text.h"
@@ -317,4 +320,33 @@ TEST_F(SharkStore, OnlyTheShownSharkIsDrawnAndOneSlidingFades) {
     EXPECT_EQ(drawnParts(3), 0);
     EXPECT_EQ(store()["sharkX"][0], "-45.00");
     EXPECT_EQ(store()["sharkX"][1], "1.00");
+}
+
+// The key focus ring goes round the whole of a pulsing button: the face grown
+// past the button's box stays inside the ring all through the pulse.
+TEST_F(SharkStore, TheFocusRingStaysRoundAPulsingFace) {
+    open();
+    ASSERT_EQ(store()["mg_BtnBuy"], false);  // Play is the one pulsing
+    std::string error;
+    ASSERT_TRUE(game.driver().execute("key Down tap", error)) << error;
+    wait(0.05f);
+    engine::GameObject* ring = game.engine().find("FocusRing");
+    engine::GameObject* face = game.engine().find("Btn_Play_Face");
+    ASSERT_TRUE(ring && face);
+    auto* nav = game.engine().findComponent<apex::FocusNavigator>();
+    ASSERT_TRUE(nav && nav->focused());
+    ASSERT_EQ(nav->focused()->name(), "Btn_Play");
+    float grown = 1.f;
+    for (int frame = 0; frame < 90; ++frame) {
+        ASSERT_TRUE(game.driver().execute("frames 1", error)) << error;
+        game.engine().prepareDraw(nullptr);  // as a drawn frame does
+        const engine::Rect f = face->getComponent<engine::RectTransform>()->screenRect();
+        const engine::Rect r = ring->getComponent<engine::RectTransform>()->screenRect();
+        grown = std::max(grown, face->transform().localScale().x);
+        EXPECT_LE(r.x, f.x) << "frame " << frame;
+        EXPECT_GE(r.x + r.width, f.x + f.width) << "frame " << frame;
+        EXPECT_LE(r.y, f.y) << "frame " << frame;
+        EXPECT_GE(r.y + r.height, f.y + f.height) << "frame " << frame;
+    }
+    EXPECT_GT(grown, 1.05f) << "the face did not pulse while the case ran";
 }
