@@ -93,9 +93,11 @@ void UpgradeManager::Disable() {
 }
 
 float UpgradeManager::shownShare(float x) {
-    constexpr float kWhole = 10.f, kGone = 26.f;  // distances from the shown place
-    const float d = std::abs(x - kShownX);
-    return std::clamp((kGone - d) / (kGone - kWhole), 0.f, 1.f);
+    // Distances from the shown place; gone before the middle of a slide, so
+    // the two sharks on the move are never both ghosts at once.
+    constexpr float kWhole = 8.f, kGone = 22.f;
+    const float t = std::clamp((kGone - std::abs(x - kShownX)) / (kGone - kWhole), 0.f, 1.f);
+    return t * t;  // faint for most of the fade: a see-through model shows its insides
 }
 
 void UpgradeManager::onBeforeDraw() {

@@ -256,8 +256,8 @@ TEST_F(SharkStore, OnlyTheShownSharkIsDrawnAndOneSlidingFades) {
     struct Share {
         float x, drawn;
     };
-    for (const Share& s : {Share{apex::UpgradeManager::kShownX, 1.f}, Share{11.f, 1.f}, Share{-9.f, 1.f},
-                           Share{19.f, 0.5f}, Share{27.f, 0.f}, Share{apex::UpgradeManager::kNextX, 0.f},
+    for (const Share& s : {Share{apex::UpgradeManager::kShownX, 1.f}, Share{9.f, 1.f}, Share{-7.f, 1.f},
+                           Share{16.f, 0.25f}, Share{-14.f, 0.25f}, Share{23.f, 0.f}, Share{apex::UpgradeManager::kNextX, 0.f},
                            Share{apex::UpgradeManager::kPrevX, 0.f}})
         EXPECT_FLOAT_EQ(apex::UpgradeManager::shownShare(s.x), s.drawn) << s.x;
 
@@ -289,11 +289,15 @@ TEST_F(SharkStore, OnlyTheShownSharkIsDrawnAndOneSlidingFades) {
         for (engine::MeshRenderer* r : renderers(shark)) n += r->enabled();
         return n;
     };
+    // Drawn, blended and fainter than it was made (some parts, like the foam, are see-through anyway).
     auto fading = [&](int shark) {
-        for (engine::MeshRenderer* r : renderers(shark))
-            if (r->enabled() && r->material.transparent && r->material.color.a > 0.f && r->material.color.a < 0.99f)
-                return true;
-        return false;
+        auto rs = renderers(shark);
+        for (std::size_t i = 0; i < rs.size(); ++i) {
+            const Made& m = made[static_cast<std::size_t>(shark - 1)][i];
+            const float a = rs[i]->material.color.a;
+            if (!rs[i]->enabled() || !rs[i]->material.transparent || !(a > 0.f && a < m.alpha * 0.95f)) return false;
+        }
+        return !rs.empty();
     };
     auto drawFrame = [&] {
         const std::string before = game.driver().stateJson();
@@ -305,15 +309,22 @@ TEST_F(SharkStore, OnlyTheShownSharkIsDrawnAndOneSlidingFades) {
     EXPECT_TRUE(asMade(1));
     for (int n = 2; n <= 4; ++n) EXPECT_EQ(drawnParts(n), 0) << "shark " << n;
 
-    // Half way through the slide both sharks on the move fade, the rest stay hidden.
+    // The one leaving fades before the one coming in shows, and that one
+    // fades in; the rest stay hidden. (The slide starts 0.15 s after the
+    // click and takes 0.5 s.)
     click("Btn_NextUpgrade");
-    wait(0.37f);
+    wait(0.26f);
     drawFrame();
     EXPECT_TRUE(fading(1));
+    EXPECT_EQ(drawnParts(2), 0);
+    EXPECT_EQ(drawnParts(3), 0);
+    wait(0.22f);
+    drawFrame();
+    EXPECT_EQ(drawnParts(1), 0);
     EXPECT_TRUE(fading(2));
     EXPECT_EQ(drawnParts(3), 0);
 
-    wait(0.5f);
+    wait(0.3f);
     drawFrame();
     EXPECT_TRUE(asMade(2));
     EXPECT_EQ(drawnParts(1), 0);
