@@ -20,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WaterSurface.h"
+#include "platform/scene/Camera.h"
 
 namespace apex {
 
@@ -679,8 +680,22 @@ void SharkRig::animateEffects(float dt) {
             w->transform().setRotation(glm::angleAxis(heading, glm::vec3(0, 1, 0)));
             glm::vec3 at = transform().position();
             if (auto* sea = engine::WaterSurface::find(engine())) {
-                float level = sea->heightAt(at.x, at.z, engine().time().time());
-                if (std::abs(at.y - level) < L) at.y = level;
+                const double t = engine().time().time();
+                if (std::abs(at.y - sea->heightAt(at.x, at.z, t)) < L) {
+                    // On the highest drawn crest under the band: a flat band
+                    // lower than one is cut off along its straight top.
+                    const engine::Camera* cam = engine::Camera::main(engine());
+                    const glm::vec3 eye = cam ? cam->transform().position() : at;
+                    const glm::vec3 ahead{std::sin(heading), 0, std::cos(heading)}, side{ahead.z, 0, -ahead.x};
+                    const glm::vec3 tail = at - ahead * (0.64f * L);  // the wake's far end
+                    float top = std::max(sea->drawnHeightAt(at.x, at.z, t, eye), sea->drawnHeightAt(tail.x, tail.z, t, eye));
+                    for (int i = 0; i < 8; ++i) {
+                        const float a = static_cast<float>(i) * 0.25f * kPi;
+                        const glm::vec3 p = at + side * (0.33f * L * std::cos(a)) + ahead * (0.55f * L * std::sin(a));
+                        top = std::max(top, sea->drawnHeightAt(p.x, p.z, t, eye));
+                    }
+                    at.y = top;
+                }
             }
             w->transform().setPosition(at);
             float pulse = 1.f + 0.07f * std::sin(waterTime_ * 5.f);

@@ -93,19 +93,20 @@ void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& se
         bool found = hit.has_value();
         glm::vec3 ground{0.f}, normal{0, 1, 0};
         float darkness = s->strength, lift = 0.04f;
+        bool onWaves = false;
         if (found) {
             ground = hit->point;
             if (glm::length(hit->normal) > 0.5f) normal = glm::normalize(hit->normal);
         }
         // Above the sea, the shadow lies on the waves rather than on the floor under them.
         if (water) {
-            const float surface = water->heightAt(at.x, at.z, now);
+            const float surface = water->drawnHeightAt(at.x, at.z, now, camPos);
             if (at.y > surface - 0.6f && (!found || ground.y < surface)) {
                 ground = {at.x, surface, at.z};
-                normal = water->normalAt(at.x, at.z, now);
+                normal = {0, 1, 0};  // the disc follows the waves point by point below
                 darkness *= 0.8f;
-                lift = 0.12f;  // the drawn waves only follow these between grid points
-                found = true;
+                lift = 0.06f;  // the drawn waves are straight between grid points
+                found = onWaves = true;
             }
         }
         if (!found) continue;
@@ -135,8 +136,24 @@ void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& se
             addFlat(blobTexture, true);
             started = true;
         }
-        const FlatVertex a = v(-1, -1), b = v(-1, 1), cc = v(1, 1), d = v(1, -1);
-        flat.insert(flat.end(), {a, b, cc, a, cc, d});
+        if (!onWaves) {
+            const FlatVertex a = v(-1, -1), b = v(-1, 1), cc = v(1, 1), d = v(1, -1);
+            flat.insert(flat.end(), {a, b, cc, a, cc, d});
+            continue;
+        }
+        // On the sea the disc bends with the drawn waves: a flat one is cut
+        // off along a straight line wherever a crest rises through it.
+        constexpr int kCells = 6;
+        auto onSea = [&](int i, int j) {
+            FlatVertex p = v(2.f * static_cast<float>(i) / kCells - 1.f, 2.f * static_cast<float>(j) / kCells - 1.f);
+            p.position.y = water->drawnHeightAt(p.position.x, p.position.z, now, camPos) + lift;
+            return p;
+        };
+        for (int i = 0; i < kCells; ++i)
+            for (int j = 0; j < kCells; ++j) {
+                const FlatVertex a = onSea(i, j), b = onSea(i, j + 1), cc = onSea(i + 1, j + 1), d = onSea(i + 1, j);
+                flat.insert(flat.end(), {a, b, cc, a, cc, d});
+            }
         }
     if (started) flushFlat(viewProj, true);
 }

@@ -54,6 +54,11 @@ public:
     // The same waves the shader draws.
     std::array<Wave, 4> waves() const;
     float heightAt(float x, float z, double time) const;
+    // The height as drawn for a camera at `eye`: the grid lies under the
+    // camera when it follows it, and keeps each wave only where its cells
+    // hold a few points of it (the shader's own rule). What lies on the
+    // drawn waves uses this, so no crest cuts through it.
+    float drawnHeightAt(float x, float z, double time, glm::vec3 eye) const;
     glm::vec3 normalAt(float x, float z, double time) const;
 
 private:

@@ -3,6 +3,8 @@
 // all of them in one draw call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "platform/render/Lighting.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/WaterSurface.h"
 #include "platform/render/Window.h"
 #include "platform/scene/Camera.h"
 
@@ -98,4 +101,41 @@ TEST(Renderer, BlobShadowsDarkenTheGroundUnderTheirCastersAndFadeWithHeight) {
     ASSERT_TRUE(f.renderer->capture(off));
     EXPECT_NEAR(f.brightness(off, {-4, 0, 0}), f.brightness(off, {-4, 0, -4}), 3);
     EXPECT_EQ(f.renderer->stats().drawCalls, shadowCalls - 1);  // every shadow in one call
+}
+
+// Over the sea a shadow bends with the drawn waves: a flat disc was cut off
+// along a straight line wherever a crest rose through it.
+TEST(Renderer, AShadowOnTheWavesIsWholeWhereverACrestRises) {
+    Floor f;
+    if (!f.open()) GTEST_SKIP() << "no OpenGL context can be made";
+    WaterSurface* sea;
+    {
+        Engine::BuildScope scope(f.e);
+        auto& water = f.e.createObject("Sea");
+        water.transform().setPosition({0, 1, 0});
+        sea = &water.addComponent<WaterSurface>();
+    }
+    GameObject& caster = f.caster({0, 1.3f, 0});
+    BlobShadow& shadow = *caster.getComponent<BlobShadow>();
+    shadow.radius = shadow.length = 3.f;
+    f.renderer->setQualityLevel(1, false);
+    int worst = 255;
+    for (int frame = 0; frame < 16; ++frame) {
+        f.e.runFrame(0.37f);
+        Renderer::Capture with, without;
+        shadow.strength = 0.5f;
+        ASSERT_TRUE(f.renderer->capture(with));
+        shadow.strength = 0.f;
+        ASSERT_TRUE(f.renderer->capture(without));
+        // Round the middle of the disc, where it is evenly dark.
+        const glm::vec3 eye = f.camera->transform().position();
+        const double t = f.e.time().time();
+        for (int i = 0; i < 32; ++i) {
+            const float a = 0.3927f * static_cast<float>(i), r = (i % 2 ? 0.5f : 0.3f) * shadow.radius;
+            const float x = r * std::cos(a), z = r * std::sin(a);
+            const glm::vec3 at{x, sea->drawnHeightAt(x, z, t, eye), z};
+            worst = std::min(worst, f.brightness(without, at) - f.brightness(with, at));
+        }
+    }
+    EXPECT_GT(worst, 10) << "somewhere in its middle the shadow darkens the sea by only " << worst;
 }
