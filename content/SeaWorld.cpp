@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -118,25 +117,27 @@ void buildSurface(engine::Engine& e) {
 // water (an edge there would show through it), full strength up to a wavy
 // line above the highest run-up, then fading out.
 engine::Mesh wetSandMesh(float below, float reach) {
-    constexpr float kHalfLength = 160, kStep = 0.5f, kFade = 2.2f;
-    constexpr float rows[] = {0.f, 0.2f, 0.45f, 0.7f, 1.f};  // across the fade
+    // Columns a metre apart along the bay, three beyond it, where the band
+    // is seen from afar: a software rasteriser pays for every triangle.
+    constexpr float kHalfLength = 160, kBay = 45, kFade = 2.2f;
+    std::vector<float> xs;
+    for (float x = -kHalfLength; x < -kBay; x += 3.f) xs.push_back(x);
+    for (float x = -kBay; x < kBay; x += 1.f) xs.push_back(x);
+    for (float x = kBay; x <= kHalfLength; x += 3.f) xs.push_back(x);
     std::vector<engine::Vertex> v;
     std::vector<std::uint32_t> idx;
-    const int columns = static_cast<int>(2 * kHalfLength / kStep);
-    const auto perColumn = static_cast<std::uint32_t>(std::size(rows) + 2);
-    for (int i = 0; i <= columns; ++i) {
-        const float x = -kHalfLength + kStep * static_cast<float>(i);
+    constexpr std::uint32_t kPerColumn = 4;
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const float x = xs[i];
         const float top = reach + 0.7f * std::sin(0.23f * x + 0.5f) + 0.4f * std::sin(0.61f * x + 2.1f) +
                           0.2f * std::sin(1.1f * x + 0.3f);
         v.push_back({{x, 0, -below}, {0, 1, 0}, glm::vec4(1, 1, 1, 0), {0, 0}});
-        v.push_back({{x, 0, -0.3f * below}, {0, 1, 0}, glm::vec4(1.f), {0, 0}});
-        for (float r : rows) {
-            const float a = 1.f - r * r * (3.f - 2.f * r);
-            v.push_back({{x, 0, top - kFade * (1.f - r)}, {0, 1, 0}, glm::vec4(1, 1, 1, a), {0, 0}});
-        }
+        v.push_back({{x, 0, top - kFade}, {0, 1, 0}, glm::vec4(1.f), {0, 0}});
+        v.push_back({{x, 0, top - 0.45f * kFade}, {0, 1, 0}, glm::vec4(1, 1, 1, 0.4f), {0, 0}});
+        v.push_back({{x, 0, top}, {0, 1, 0}, glm::vec4(1, 1, 1, 0), {0, 0}});
         if (i == 0) continue;
-        const std::uint32_t b = static_cast<std::uint32_t>(i) * perColumn, a = b - perColumn;
-        for (std::uint32_t j = 0; j + 1 < perColumn; ++j)
+        const auto b = static_cast<std::uint32_t>(i) * kPerColumn, a = b - kPerColumn;
+        for (std::uint32_t j = 0; j + 1 < kPerColumn; ++j)
             idx.insert(idx.end(), {a + j, b + j, b + j + 1, a + j, b + j + 1, a + j + 1});
     }
     return engine::Mesh::custom(std::move(v), std::move(idx));
@@ -154,7 +155,7 @@ void buildShoreline(engine::Engine& e, engine::WaterSurface& water) {
     float run = 0;  // how far up the slope the highest waves reach
     for (const engine::Wave& w : water.waves()) run += w.amplitude;
     run = 0.9f * run / std::tan(slope);
-    auto& wet = modelkit::addPart(e, e.createObject("WetSands"), "WetSand", wetSandMesh(5, run + 1.8f),
+    auto& wet = modelkit::addPart(e, e.createObject("WetSands"), "WetSand", wetSandMesh(1.5f, run + 1.8f),
                                   glm::vec4(0.55f, 0.42f, 0.25f, 0.3f),
                                   {0, sea::beachHeight(edgeZ) + 0.025f, edgeZ}, {-sea::kBeachSlope, 0, 0});
     auto& film = wet.getComponent<engine::MeshRenderer>()->material;

@@ -687,12 +687,13 @@ void SharkRig::animateEffects(float dt) {
                     const engine::Camera* cam = engine::Camera::main(engine());
                     const glm::vec3 eye = cam ? cam->transform().position() : at;
                     const glm::vec3 ahead{std::sin(heading), 0, std::cos(heading)}, side{ahead.z, 0, -ahead.x};
+                    const engine::WaterSurface::Drawn drawn = sea->drawn(t, eye);
                     const glm::vec3 tail = at - ahead * (0.64f * L);  // the wake's far end
-                    float top = std::max(sea->drawnHeightAt(at.x, at.z, t, eye), sea->drawnHeightAt(tail.x, tail.z, t, eye));
+                    float top = std::max(drawn.heightAt(at.x, at.z), drawn.heightAt(tail.x, tail.z));
                     for (int i = 0; i < 8; ++i) {
                         const float a = static_cast<float>(i) * 0.25f * kPi;
                         const glm::vec3 p = at + side * (0.33f * L * std::cos(a)) + ahead * (0.55f * L * std::sin(a));
-                        top = std::max(top, sea->drawnHeightAt(p.x, p.z, t, eye));
+                        top = std::max(top, drawn.heightAt(p.x, p.z));
                     }
                     at.y = top;
                 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 
 #include <malloc.h>
 
@@ -78,6 +80,38 @@ void setInstancePointers(std::size_t first) {
 // Built-in patterns sampled across the whole screen every frame (sea
 // ripples, caustics, clouds) take the nearest mip level: half the cost of
 // blending two levels on a software rasteriser, and it does not show.
+// The rows [first, last) of the sea's grid (row j spans z from the warped
+// j / resolution - 0.5 to the next) where the water can come within reach of
+// its shore's ground: the ground up to a metre and the waves' height below
+// the surface, or above it by the waves' height. None without a shore; every
+// row for a shore that does not run along x.
+std::pair<int, int> shoreRows(const WaterSurface& water, glm::vec3 origin, int res) {
+    const glm::vec4 n = water.shorePlane;
+    if (n.y <= 0) return {0, 0};
+    if (std::abs(n.z) < 1e-3f) return {0, res};
+    float reach = 0;
+    for (const Wave& w : water.waves()) reach += w.amplitude;
+    const float level = origin.y, x0 = water.shoreSpan.x, x1 = water.shoreSpan.y;
+    // z where the ground stands at height y, at a given x.
+    auto zAt = [&](float x, float y) { return (n.w - n.x * x - n.y * y) / n.z; };
+    float zLo = 1e30f, zHi = -1e30f;
+    for (float x : {x0, x1})
+        for (float y : {level - reach - 1.2f, level + reach + 0.2f}) {
+            zLo = std::min(zLo, zAt(x, y));
+            zHi = std::max(zHi, zAt(x, y));
+        }
+    zLo = std::max(zLo, water.shoreSpan.z);
+    zHi = std::min(zHi, water.shoreSpan.w);
+    if (zHi < zLo) return {0, 0};
+    // Back through the warp 2v|v| to grid rows, a row more each side.
+    auto row = [&](float z) {
+        const float t = std::clamp((z - origin.z) / water.size, -0.5f, 0.5f);
+        const float v = std::copysign(std::sqrt(std::abs(t) * 0.5f), t);
+        return static_cast<int>(std::floor((v + 0.5f) * static_cast<float>(res)));
+    };
+    return {std::clamp(row(zLo) - 1, 0, res), std::clamp(row(zHi) + 2, 0, res)};
+}
+
 bool sampledEverywhere(std::string_view name) { return name == "noise" || name == "caustics"; }
 
 // The next mip level of a w x h RGBA picture: each pixel the mean of a 2x2
@@ -249,7 +283,8 @@ bool Renderer::Impl::init() {
     }
     if (!meshProgram.build("mesh", shaders::meshVertex().c_str(), shaders::meshFragment().c_str()) ||
         !skyProgram.build("sky", shaders::skyVertex().c_str(), shaders::skyFragment().c_str()) ||
-        !waterProgram.build("water", shaders::waterVertex().c_str(), shaders::waterFragment().c_str()) ||
+        !openSea.program.build("water", shaders::waterVertex(false).c_str(), shaders::waterFragment(false).c_str()) ||
+        !shoreSea.program.build("shore water", shaders::waterVertex(true).c_str(), shaders::waterFragment(true).c_str()) ||
         !flatProgram.build("flat", shaders::flatVertex().c_str(), shaders::flatFragment().c_str()))
         return false;
     // Every program is built: the compiler's own tables (megabytes in Mesa)
@@ -260,7 +295,7 @@ bool Renderer::Impl::init() {
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo);
-    for (const gl::Program* p : {&meshProgram, &skyProgram, &waterProgram}) {
+    for (const gl::Program* p : {&meshProgram, &skyProgram, &openSea.program, &shoreSea.program}) {
         GLuint block = glGetUniformBlockIndex(p->id(), "Frame");
         if (block != GL_INVALID_INDEX) glUniformBlockBinding(p->id(), block, 0);
     }
@@ -270,20 +305,23 @@ bool Renderer::Impl::init() {
     };
     samplers(meshProgram, {{"uTex", kUnitMain}, {"uCaustics", kUnitCaustics}});
     samplers(skyProgram, {{"uNoise", kUnitNoise}});
-    samplers(waterProgram, {{"uRipples", kUnitRipples}});
     samplers(flatProgram, {{"uTex", kUnitMain}});
     meshHasTex = meshProgram.uniform("uHasTex");
-    waterWaveA = waterProgram.uniform("uWaveA");
-    waterWaveB = waterProgram.uniform("uWaveB");
-    waterOrigin = waterProgram.uniform("uOrigin");
-    waterSize = waterProgram.uniform("uSize");
-    waterShallow = waterProgram.uniform("uShallow");
-    waterDeep = waterProgram.uniform("uDeep");
-    waterCeiling = waterProgram.uniform("uCeiling");
-    waterOpacity = waterProgram.uniform("uOpacity");
-    waterResolutionAt = waterProgram.uniform("uResolution");
-    waterShore = waterProgram.uniform("uShore");
-    waterShoreSpan = waterProgram.uniform("uShoreSpan");
+    for (WaterProgram* w : {&openSea, &shoreSea}) {
+        const gl::Program& p = w->program;
+        samplers(p, {{"uRipples", kUnitRipples}});
+        w->waveA = p.uniform("uWaveA");
+        w->waveB = p.uniform("uWaveB");
+        w->origin = p.uniform("uOrigin");
+        w->size = p.uniform("uSize");
+        w->shallow = p.uniform("uShallow");
+        w->deep = p.uniform("uDeep");
+        w->ceiling = p.uniform("uCeiling");
+        w->opacity = p.uniform("uOpacity");
+        w->resolution = p.uniform("uResolution");
+        w->shore = p.uniform("uShore");
+        w->shoreSpan = p.uniform("uShoreSpan");
+    }
     flatMatrix = flatProgram.uniform("uMatrix");
 
     glGenVertexArrays(1, &emptyVao);
@@ -929,24 +967,44 @@ void Renderer::render() {
             a[k] = {waves[k].direction, waves[k].number, waves[k].amplitude};
             b[k] = {waves[k].speed, waves[k].phase, 0, 0};
         }
-        I.waterProgram.use();
-        glUniform4fv(I.waterWaveA, 4, &a[0].x);
-        glUniform4fv(I.waterWaveB, 4, &b[0].x);
-        gl::set(I.waterOrigin, origin);
-        gl::set(I.waterSize, water->size);
-        gl::set(I.waterResolutionAt, static_cast<float>(res));
-        gl::set(I.waterShallow, water->shallowColor);
-        gl::set(I.waterDeep, water->deepColor);
-        gl::set(I.waterCeiling, water->ceilingColor);
-        gl::set(I.waterOpacity, water->opacity);
-        gl::set(I.waterShore, water->shorePlane);
-        gl::set(I.waterShoreSpan, water->shoreSpan);
+        auto prepare = [&](const Impl::WaterProgram& w) {
+            w.program.use();
+            glUniform4fv(w.waveA, 4, &a[0].x);
+            glUniform4fv(w.waveB, 4, &b[0].x);
+            gl::set(w.origin, origin);
+            gl::set(w.size, water->size);
+            gl::set(w.resolution, static_cast<float>(res));
+            gl::set(w.shallow, water->shallowColor);
+            gl::set(w.deep, water->deepColor);
+            gl::set(w.ceiling, water->ceilingColor);
+            gl::set(w.opacity, water->opacity);
+            gl::set(w.shore, water->shorePlane);
+            gl::set(w.shoreSpan, water->shoreSpan);
+        };
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(I.waterVao);
-        glDrawElements(GL_TRIANGLES, I.waterCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        // The grid's rows (along x) that can meet the shore go through the
+        // shore's program, the rest through the open sea's: the same colour
+        // away from the shore, without its cost per pixel.
+        const auto [first, last] = shoreRows(*water, origin, res);
+        const GLsizei perRow = static_cast<GLsizei>(res) * 6;
+        auto rows = [&](int from, int to) {
+            if (to <= from) return;
+            glDrawElements(GL_TRIANGLES, (to - from) * perRow, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(from) * perRow * sizeof(std::uint32_t)));
+            ++stats_.drawCalls;
+        };
+        if (first < last) {
+            prepare(I.shoreSea);
+            rows(first, last);
+        }
+        if (first > 0 || last < res) {
+            prepare(I.openSea);
+            rows(0, first);
+            rows(last, res);
+        }
     }
 
     // ----- the sky, only where nothing was drawn (it sits on the far plane)

@@ -173,10 +173,15 @@ struct Renderer::Impl {
     long frame = 0;
     Renderer::FrameStats* stats = nullptr;
 
-    gl::Program meshProgram, skyProgram, waterProgram, flatProgram;
-    GLint meshHasTex = -1, waterWaveA = -1, waterWaveB = -1, waterOrigin = -1, waterSize = -1, waterShallow = -1,
-          waterDeep = -1, waterCeiling = -1, waterOpacity = -1, waterResolutionAt = -1, waterShore = -1,
-          waterShoreSpan = -1, flatMatrix = -1;
+    gl::Program meshProgram, skyProgram, flatProgram;
+    GLint meshHasTex = -1, flatMatrix = -1;
+    // The sea's two programs: open water, and water running up a shore
+    // (its edge worked out per pixel, which the open sea need not pay for).
+    struct WaterProgram {
+        gl::Program program;
+        GLint waveA = -1, waveB = -1, origin = -1, size = -1, shallow = -1, deep = -1, ceiling = -1, opacity = -1,
+              resolution = -1, shore = -1, shoreSpan = -1;
+    } openSea, shoreSea;
     GLuint frameUbo = 0, emptyVao = 0, instanceVbo = 0;
     std::size_t instanceCapacity = 0;
     GLuint whiteTexture = 0, rippleTexture = 0;

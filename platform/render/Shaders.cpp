@@ -195,26 +195,30 @@ void main() {
 )";
 }
 
-std::string waterVertex() {
-    return std::string(kFrame) + kCommon + kWaves + R"(
+std::string waterVertex(bool shore) {
+    return std::string(shore ? "#define SHORE 1\n" : "#define SHORE 0\n") + kFrame + kCommon + kWaves + R"(
 layout(location = 0) in vec2 aGrid;  // -0.5 .. 0.5, denser toward the middle
 out vec3 vWorld;
 out vec2 vSlope;  // the waves' slope, worked out per vertex (the waves are long next to the grid's cells)
 out float vFog;
 out float vDetail;
+#if SHORE
 // For the water's edge on a shore: the two long waves' phases (linear in
 // x and z, so exact per pixel) and amplitudes; the short ones' height and
 // how far the edge holds back from the drawn one, wavering along the shore.
 out vec4 vLong;
 out vec2 vShore;
+#endif
 void main() {
     vec2 xz = uOrigin.xz + aGrid * uSize;
     vec4 amp = keptAmplitudes(aGrid), phase = wavePhases(xz), lift = amp * sin(phase);
     float h = lift.x + lift.y + lift.z + lift.w;
+#if SHORE
     vLong = vec4(phase.xy, amp.xy);
     float waver = 0.5 + 0.25 * sin(xz.x * 0.29 + 1.3) + 0.15 * sin(xz.x * 0.83 + 0.4);
     float reach = uWaveA[0].w + uWaveA[1].w + uWaveA[2].w + uWaveA[3].w;
     vShore = vec2(lift.z + lift.w, 0.03 + reach * (0.12 + 0.08 * waver));
+#endif
     vWorld = vec3(xz.x, uOrigin.y + h, xz.y);
     // Each wave's slope fades once a pixel spans too much of it.
     float dist = length(uCamPos.xyz - vWorld);
@@ -234,20 +238,22 @@ void main() {
 )";
 }
 
-std::string waterFragment() {
-    return std::string(kFrame) + kWaves + R"(
+std::string waterFragment(bool shore) {
+    return std::string(shore ? "#define SHORE 1\n" : "#define SHORE 0\n") + kFrame + kWaves + R"(
 uniform vec3 uShallow;
 uniform vec3 uDeep;
 uniform vec3 uCeiling;
 uniform float uOpacity;
-uniform vec4 uShore;      // the shore's ground: normal xyz (up), w its distance; a zero normal: none
+#if SHORE
+uniform vec4 uShore;      // the shore's ground: normal xyz (up), w its distance
 uniform vec4 uShoreSpan;  // where that ground lies: min x, max x, min z, max z
+in vec4 vLong;
+in vec2 vShore;
+#endif
 in vec3 vWorld;
 in vec2 vSlope;
 in float vFog;
 in float vDetail;
-in vec4 vLong;
-in vec2 vShore;
 out vec4 frag;
 uniform sampler2D uRipples;  // rg: slope of the noise, b: the noise
 // The sea fills most of the screen, so its pixels are kept lean for a
@@ -293,7 +299,8 @@ void main() {
         col += uSunColor.rgb * (glint / (1.0 + 0.6 * glint));
         float vis = clamp(vFog, 0.0, 1.0);
         float a = mix(1.0, mix(uOpacity, 1.0, fres), vis);
-        if (uShore.y > 0.0 && all(greaterThanEqual(vWorld.xz, uShoreSpan.xz)) && all(lessThanEqual(vWorld.xz, uShoreSpan.yw))) {
+#if SHORE
+        if (all(greaterThanEqual(vWorld.xz, uShoreSpan.xz)) && all(lessThanEqual(vWorld.xz, uShoreSpan.yw))) {
             float ground = (uShore.w - dot(uShore.xz, vWorld.xz)) / uShore.y;
             if (vWorld.y - ground < 1.0) {
                 // The drawn surface bends only at grid points, and a gentle slope
@@ -314,6 +321,7 @@ void main() {
                 a = mix(a * mix(0.45, 1.0, shallow), 0.92, foam) * edge;
             }
         }
+#endif
         frag = vec4(mix(uFogColor.rgb, col, vis), a);
     } else {
         // From below: a bright window straight up, mirrored deep water at a

@@ -9,8 +9,9 @@ std::string meshVertex();
 std::string meshFragment();
 std::string skyVertex();
 std::string skyFragment();
-std::string waterVertex();
-std::string waterFragment();
+// shore: the variant whose water thins out and ends on a sloping shore.
+std::string waterVertex(bool shore);
+std::string waterFragment(bool shore);
 std::string flatVertex();
 std::string flatFragment();
 

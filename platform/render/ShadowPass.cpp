@@ -69,6 +69,8 @@ void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& se
     PhysicsWorld* physics = engine.system<PhysicsWorld>();
     if (!physics) return;
     WaterSurface* water = WaterSurface::find(engine);
+    std::optional<WaterSurface::Drawn> waves;
+    if (water) waves = water->drawn(now, camPos);
     const glm::vec3 down{0, -1, 0};
     const glm::vec4 shade{0.02f, 0.06f, 0.1f, 1.f};
     bool started = false;
@@ -100,7 +102,7 @@ void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& se
         }
         // Above the sea, the shadow lies on the waves rather than on the floor under them.
         if (water) {
-            const float surface = water->drawnHeightAt(at.x, at.z, now, camPos);
+            const float surface = waves->heightAt(at.x, at.z);
             if (at.y > surface - 0.6f && (!found || ground.y < surface)) {
                 ground = {at.x, surface, at.z};
                 normal = {0, 1, 0};  // the disc follows the waves point by point below
@@ -143,10 +145,10 @@ void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& se
         }
         // On the sea the disc bends with the drawn waves: a flat one is cut
         // off along a straight line wherever a crest rises through it.
-        constexpr int kCells = 6;
+        constexpr int kCells = 4;
         auto onSea = [&](int i, int j) {
             FlatVertex p = v(2.f * static_cast<float>(i) / kCells - 1.f, 2.f * static_cast<float>(j) / kCells - 1.f);
-            p.position.y = water->drawnHeightAt(p.position.x, p.position.z, now, camPos) + lift;
+            p.position.y = waves->heightAt(p.position.x, p.position.z) + lift;
             return p;
         };
         for (int i = 0; i < kCells; ++i)

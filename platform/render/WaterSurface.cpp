@@ -63,18 +63,27 @@ float WaterSurface::heightAt(float x, float z, double time) const {
     return h;
 }
 
-float WaterSurface::drawnHeightAt(float x, float z, double time, glm::vec3 eye) const {
+WaterSurface::Drawn WaterSurface::drawn(double time, glm::vec3 eye) const {
     const glm::vec3 at = transform().position();
-    const glm::vec2 centre = followCamera ? glm::vec2(eye.x, eye.z) : glm::vec2(at.x, at.z);
-    const float cells = static_cast<float>(std::clamp(resolution, 8, 1024));
+    return {waves(), followCamera ? glm::vec2(eye.x, eye.z) : glm::vec2(at.x, at.z), size,
+            static_cast<float>(std::clamp(resolution, 8, 1024)), at.y, wrappedTime(time)};
+}
+
+float WaterSurface::Drawn::heightAt(float x, float z) const {
     const glm::vec2 u = glm::sqrt(glm::abs((glm::vec2(x, z) - centre) / size) * 0.5f);
     const float cell = size * 4.f * std::max({u.x, u.y, 0.5f / cells}) / cells;
-    float t = wrappedTime(time), h = level();
-    for (const Wave& w : waves()) {
+    float h = level;
+    for (const Wave& w : waves) {
         const float kept = std::clamp((6.2831853f / w.number / cell - 3.f) / 3.f, 0.f, 1.f);
-        h += kept * w.amplitude * std::sin((w.direction.x * x + w.direction.y * z) * w.number + w.speed * t + w.phase);
+        if (kept > 0.f)
+            h += kept * w.amplitude *
+                 std::sin((w.direction.x * x + w.direction.y * z) * w.number + w.speed * time + w.phase);
     }
     return h;
+}
+
+float WaterSurface::drawnHeightAt(float x, float z, double time, glm::vec3 eye) const {
+    return drawn(time, eye).heightAt(x, z);
 }
 
 glm::vec3 WaterSurface::normalAt(float x, float z, double time) const {

@@ -59,6 +59,14 @@ public:
     // hold a few points of it (the shader's own rule). What lies on the
     // drawn waves uses this, so no crest cuts through it.
     float drawnHeightAt(float x, float z, double time, glm::vec3 eye) const;
+    // The same for many points of one frame.
+    struct Drawn {
+        std::array<Wave, 4> waves;
+        glm::vec2 centre{0.f};
+        float size = 1, cells = 8, level = 0, time = 0;
+        float heightAt(float x, float z) const;
+    };
+    Drawn drawn(double time, glm::vec3 eye) const;
     glm::vec3 normalAt(float x, float z, double time) const;
 
 private:
