@@ -195,8 +195,9 @@ void MenuKit::focusNavigation(engine::GameObject& canvas, std::vector<engine::Ga
         const char* name;
         glm::vec2 min, max, size, pivot;
     };
-    const Edge edges[] = {{"Top", {0, 1}, {1, 1}, {0, t}, {0.5f, 0}},
-                          {"Bottom", {0, 0}, {1, 0}, {0, t}, {0.5f, 1}},
+    // The top and bottom bars run on over the side bars, so the corners are closed.
+    const Edge edges[] = {{"Top", {0, 1}, {1, 1}, {2 * t, t}, {0.5f, 0}},
+                          {"Bottom", {0, 0}, {1, 0}, {2 * t, t}, {0.5f, 1}},
                           {"Left", {0, 0}, {0, 1}, {t, 0}, {1, 0.5f}},
                           {"Right", {1, 0}, {1, 1}, {t, 0}, {0, 0.5f}}};
     for (const Edge& edge : edges) {
