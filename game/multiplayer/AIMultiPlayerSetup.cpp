@@ -150,18 +150,11 @@ void AIMultiPlayerSetup::Check_LCMultiplayer() {
     // The most targets wins; the player wins a tie only when no rival has more.
     std::vector<Standing> standings{{"You", mi_PlayerCount, true}};
     for (AISharkControlls* r : rivals()) standings.push_back({r->ms_SharkName, r->_iKilledCount, false});
-    int best = mi_PlayerCount;
-    std::string winner = "You";
-    int atBest = 0;
-    for (const Standing& s : standings) {
-        if (s.count > best) {
-            best = s.count;
-            winner = s.name;
-        }
-    }
-    for (const Standing& s : standings) atBest += s.count == best;
+    const auto byCount = [](const Standing& a, const Standing& b) { return a.count < b.count; };
+    const Standing& top = *std::max_element(standings.begin(), standings.end(), byCount);  // the first of the best
+    const auto atBest = std::count_if(standings.begin(), standings.end(), [&](const Standing& s) { return s.count == top.count; });
+    const std::string title = atBest > 1 ? "A draw!" : top.player ? "You win!" : top.name + " wins";
     showStandings(standings);
-    const std::string title = atBest > 1 ? "A draw!" : winner == "You" ? "You win!" : winner + " wins";
     // Paid as a completed level pays for the hit score.
     mi_MatchReward = std::max(0, gm ? gm->mi_DamageScore : 0);
     StaticVariables::AddTotalCoins(mi_MatchReward);
