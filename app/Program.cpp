@@ -128,7 +128,7 @@ double processAge() {
 // monotonic clock lets a launcher time the run from its own start.
 int reportFirstFrame(Backend& backend) {
     if (!backend.drawAndWait()) {
-        std::fprintf(stderr, "apextide: --time-first-frame: %s\n", backend.screenshot("").c_str());
+        std::fprintf(stderr, "apextide: --time-first-frame: %s\n", backend.whyNotDrawn().c_str());
         return 1;
     }
     timespec now{};

@@ -29,6 +29,7 @@ public:
     virtual bool drawAndWait() { return false; }
     // Empty on success, else the reason.
     virtual std::string screenshot(const std::string& file);
+    const std::string& whyNotDrawn() const { return notDrawn_; }
 
 private:
     std::string notDrawn_;

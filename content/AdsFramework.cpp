@@ -242,9 +242,7 @@ void buildCoinsPopUp(engine::Engine& e, GameObject& canvas) {
     popup.RewardDesc = &amount;
     // Raised, with drawn icons, as every page's buttons.
     MenuKit kit(e);
-    GameObject& watch = kit.button("Btn_WatchVideo", panel, ui::kCentre, {0, -90}, {380, 84}, "", kGreen, click("Btn_WatchVideo"), 30,
-                                   0.f, false);
-    kit.iconCaption(watch, "Btn_WatchVideo", {380, 84}, "icon_film", "WATCH AGAIN", 30);
+    kit.iconButton("Btn_WatchVideo", panel, ui::kCentre, {0, -90}, {380, 84}, "icon_film", "WATCH AGAIN", kGreen, click("Btn_WatchVideo"));
     label(e, "Btn_WatchVideo_Hint", panel, {0, -160}, {520, 30}, "Watch another video for more coins", 20).color = {0.75f, 0.82f, 0.9f, 1.f};
     GameObject& close = kit.closeButton("Btn_Close", panel, ui::kCentre, {250, 170}, 64, click("Btn_Close"));
     popup.PopUp = &panel;

@@ -33,7 +33,6 @@ engine::Image& picture(MenuKit& k, const std::string& name, GameObject& parent, 
     return img;
 }
 
-// A raised button with an icon before its caption.
 // The shade over the screen and the pop-up panel with its gold band and title,
 // as the framework's other pop-ups look.
 GameObject& popUpPanel(MenuKit& k, GameObject& page, const std::string& prefix, glm::vec2 size, const std::string& title) {

@@ -112,8 +112,7 @@ public:
             label(name + "_Text", o, {0, 2}, size, caption, 26);
             return o;
         }
-        const bool light = face.r + face.g + face.b > 1.9f;
-        MenuKit(e_).iconCaption(o, name, size, icon, caption, size.y < 75 ? 26 : 28, light ? ui::kInk : ui::kWhite);
+        MenuKit(e_).iconCaption(o, name, size, icon, caption, size.y < 75 ? 26 : 28, ui::captionOn(face));
         return o;
     }
     // A button whose click goes to the page's handler under its own name.
@@ -496,9 +495,11 @@ void buildMatchPage(engine::Engine& e, GameObject& canvas, InGameUIHandler& ui, 
     match.Text_ResultTitle = &title;
     b.label("Text_MatchHeading", page, {0, 192}, {560, 36}, "Targets taken", 24).color = ui::kMuted;
     constexpr int kRows = 5;
+    match.PlayerRowColor = {ui::kGold.r, ui::kGold.g, ui::kGold.b, 0.35f};
+    match.RivalRowColor = {1, 1, 1, 0.07f};
     for (int i = 0; i < kRows; ++i) {
         const std::string n = "MatchRow" + std::to_string(i + 1);
-        engine::Image& bar = b.image(n, page, {0, 140.f - 50.f * i}, {540, 44}, {1, 1, 1, 0.07f});
+        engine::Image& bar = b.image(n, page, {0, 140.f - 50.f * i}, {540, 44}, match.RivalRowColor);
         bar.raycastTarget = false;
         GameObject& row = bar.gameObject();
         engine::Text& rank = b.label(n + "_Rank", row, {-236, 0}, {44, 44}, "", 28);

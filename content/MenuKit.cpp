@@ -88,8 +88,7 @@ engine::GameObject& MenuKit::button(const std::string& name, engine::GameObject&
     b.pressedColor = {0.85f, 0.85f, 0.85f, 1.f};
     o.addComponent<UIButtonClickAnimation>();
     addButtonSheen(face, color);
-    const bool light = color.r + color.g + color.b > 1.9f;
-    if (!caption.empty()) label(name + "_Text", o, {0, 2}, size - glm::vec2(16, 0), caption, fontSize, light ? ui::kInk : ui::kWhite, true);
+    if (!caption.empty()) label(name + "_Text", o, {0, 2}, size - glm::vec2(16, 0), caption, fontSize, ui::captionOn(color), true);
     return o;
 }
 

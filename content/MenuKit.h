@@ -36,6 +36,8 @@ inline constexpr glm::vec4 kGreen{0.133f, 0.71f, 0.451f, 1.f};
 inline constexpr glm::vec4 kWhite{1.f, 1.f, 1.f, 1.f};
 inline constexpr glm::vec4 kInk{0.05f, 0.1f, 0.18f, 1.f};
 inline constexpr glm::vec4 kMuted{0.72f, 0.8f, 0.9f, 1.f};
+// A caption's colour on a button's face: dark ink on a light face.
+inline constexpr glm::vec4 captionOn(glm::vec4 face) { return face.r + face.g + face.b > 1.9f ? kInk : kWhite; }
 
 // Anchors: the point of the screen a widget is placed from.
 inline constexpr glm::vec2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1.f}, kBottom{0.5f, 0.f}, kTopLeft{0, 1}, kTopRight{1, 1},

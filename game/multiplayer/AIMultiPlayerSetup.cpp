@@ -20,8 +20,6 @@ namespace apex {
 AIMultiPlayerSetup* AIMultiPlayerSetup::_instance = nullptr;
 
 namespace {
-constexpr glm::vec4 kPlayerRow{1.f, 0.784f, 0.239f, 0.35f}, kRivalRow{1.f, 1.f, 1.f, 0.07f};
-
 std::string vecText(const glm::vec3& v) {
     // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a "literal" + string chain.
     std::string s = "(";
@@ -114,7 +112,7 @@ void AIMultiPlayerSetup::showStandings(std::vector<Standing> standings) {
     if (rows > 0 && standings.size() > rows) {
         const auto you = std::find_if(standings.begin(), standings.end(), [](const Standing& s) { return s.player; });
         const auto at = static_cast<std::size_t>(you - standings.begin());
-        if (at >= rows) {
+        if (you != standings.end() && at >= rows) {
             standings[rows - 1] = *you;
             ranks[rows - 1] = ranks[at];
         }
@@ -132,7 +130,7 @@ void AIMultiPlayerSetup::showStandings(std::vector<Standing> standings) {
             t->bold = s.player;
         }
         if (engine::Text* t = row.count.get()) t->text = std::to_string(s.count);
-        if (engine::Image* bar = row.bar.get()) bar->color = s.player ? kPlayerRow : kRivalRow;
+        if (engine::Image* bar = row.bar.get()) bar->color = s.player ? PlayerRowColor : RivalRowColor;
         // A leader's cup stands in place of the rank.
         const bool leader = best > 0 && s.count == best;
         if (engine::GameObject* cup = row.cup.get()) cup->setActive(leader);
@@ -154,7 +152,7 @@ void AIMultiPlayerSetup::Check_LCMultiplayer() {
     const Standing& top = *std::max_element(standings.begin(), standings.end(), byCount);  // the first of the best
     const auto atBest = std::count_if(standings.begin(), standings.end(), [&](const Standing& s) { return s.count == top.count; });
     const std::string title = atBest > 1 ? "A draw!" : top.player ? "You win!" : top.name + " wins";
-    showStandings(standings);
+    showStandings(std::move(standings));
     // Paid as a completed level pays for the hit score.
     mi_MatchReward = std::max(0, gm ? gm->mi_DamageScore : 0);
     StaticVariables::AddTotalCoins(mi_MatchReward);

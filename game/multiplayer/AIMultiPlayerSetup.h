@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "platform/core/Engine.h"
 
 namespace engine {
@@ -46,6 +48,7 @@ public:
     engine::ObjectRef mg_ResultPage;
     engine::Ref<engine::Text> Text_ResultTitle;
     std::vector<ResultRow> mlist_ResultRows;
+    glm::vec4 PlayerRowColor{1.f}, RivalRowColor{1.f};  // the rows' bars (the game's palette)
     engine::Ref<engine::Text> Text_ResultReward;
 
     void Set_MultiplayerProperties();
