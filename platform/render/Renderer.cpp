@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include <malloc.h>
@@ -77,21 +78,19 @@ void setInstancePointers(std::size_t first) {
                               reinterpret_cast<const void*>(base + static_cast<std::size_t>(i) * 16));
 }
 
-// Built-in patterns sampled across the whole screen every frame (sea
-// ripples, caustics, clouds) take the nearest mip level: half the cost of
-// blending two levels on a software rasteriser, and it does not show.
 // The rows [first, last) of the sea's grid (row j spans z from the warped
 // j / resolution - 0.5 to the next) where the water can come within reach of
 // its shore's ground: the ground up to a metre and the waves' height below
 // the surface, or above it by the waves' height. None without a shore; every
 // row for a shore that does not run along x.
-std::pair<int, int> shoreRows(const WaterSurface& water, glm::vec3 origin, int res) {
+std::pair<int, int> shoreRows(const WaterSurface& water, const WaterSurface::Drawn& sea) {
+    const int res = static_cast<int>(sea.cells);
     const glm::vec4 n = water.shorePlane;
     if (n.y <= 0) return {0, 0};
     if (std::abs(n.z) < 1e-3f) return {0, res};
     float reach = 0;
-    for (const Wave& w : water.waves()) reach += w.amplitude;
-    const float level = origin.y, x0 = water.shoreSpan.x, x1 = water.shoreSpan.y;
+    for (const Wave& w : sea.waves) reach += w.amplitude;
+    const float level = sea.level, x0 = water.shoreSpan.x, x1 = water.shoreSpan.y;
     // z where the ground stands at height y, at a given x.
     auto zAt = [&](float x, float y) { return (n.w - n.x * x - n.y * y) / n.z; };
     float zLo = 1e30f, zHi = -1e30f;
@@ -105,13 +104,16 @@ std::pair<int, int> shoreRows(const WaterSurface& water, glm::vec3 origin, int r
     if (zHi < zLo) return {0, 0};
     // Back through the warp 2v|v| to grid rows, a row more each side.
     auto row = [&](float z) {
-        const float t = std::clamp((z - origin.z) / water.size, -0.5f, 0.5f);
+        const float t = std::clamp((z - sea.centre.y) / sea.size, -0.5f, 0.5f);
         const float v = std::copysign(std::sqrt(std::abs(t) * 0.5f), t);
         return static_cast<int>(std::floor((v + 0.5f) * static_cast<float>(res)));
     };
     return {std::clamp(row(zLo) - 1, 0, res), std::clamp(row(zHi) + 2, 0, res)};
 }
 
+// Built-in patterns sampled across the whole screen every frame (sea
+// ripples, caustics, clouds) take the nearest mip level: half the cost of
+// blending two levels on a software rasteriser, and it does not show.
 bool sampledEverywhere(std::string_view name) { return name == "noise" || name == "caustics"; }
 
 // The next mip level of a w x h RGBA picture: each pixel the mean of a 2x2
@@ -950,19 +952,18 @@ void Renderer::render() {
     }
 
     // ----- the sea
+    // The sea as drawn this frame: its grid (under the camera, where it is
+    // finest, when it follows the camera) and waves, for the sea and for the
+    // shadows on it. The waves are computed where the vertices are, and only
+    // kept where the grid holds them well, so a sliding grid does not show.
+    std::optional<WaterSurface::Drawn> sea;
+    if (water) sea = water->drawn(now, camPos);
     if (water) {
-        int res = std::clamp(water->resolution, 8, 1024);
+        const int res = static_cast<int>(sea->cells);
         if (res != I.waterResolution) I.buildWaterGrid(res);
-        glm::vec3 origin = water->transform().position();
-        // Under the camera, where the grid is finest. The waves are computed
-        // where the vertices are, and only kept where the grid holds them
-        // well, so a sliding grid does not show.
-        if (water->followCamera) {
-            origin.x = camPos.x;
-            origin.z = camPos.z;
-        }
+        const glm::vec3 origin{sea->centre.x, sea->level, sea->centre.y};
         glm::vec4 a[4], b[4];
-        auto waves = water->waves();
+        const auto& waves = sea->waves;
         for (std::size_t k = 0; k < 4; ++k) {
             a[k] = {waves[k].direction, waves[k].number, waves[k].amplitude};
             b[k] = {waves[k].speed, waves[k].phase, 0, 0};
@@ -988,7 +989,7 @@ void Renderer::render() {
         // The grid's rows (along x) that can meet the shore go through the
         // shore's program, the rest through the open sea's: the same colour
         // away from the shore, without its cost per pixel.
-        const auto [first, last] = shoreRows(*water, origin, res);
+        const auto [first, last] = shoreRows(*water, *sea);
         const GLsizei perRow = static_cast<GLsizei>(res) * 6;
         auto rows = [&](int from, int to) {
             if (to <= from) return;
@@ -1018,7 +1019,7 @@ void Renderer::render() {
         glDepthMask(GL_TRUE);
     }
 
-    I.drawShadows(viewProj, seen, camPos, now);
+    I.drawShadows(viewProj, seen, camPos, sea ? &*sea : nullptr);
 
     // ----- see-through objects, labels and particles, far to near
     glEnable(GL_BLEND);

@@ -18,6 +18,7 @@
 #include "platform/render/GlProgram.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/TextRaster.h"
+#include "platform/render/WaterSurface.h"
 #include "platform/ui/Graphic.h"
 
 namespace engine {
@@ -127,7 +128,8 @@ struct Renderer::Impl {
     // Blob shadows under their casters, one batch (ShadowPass.cpp).
     GLuint blobTexture = 0;
     void makeBlobTexture();
-    void drawShadows(const glm::mat4& viewProj, const ViewVolume& seen, const glm::vec3& camPos, double now);
+    // `waves`: the sea as drawn this frame, or null without one.
+    void drawShadows(const glm::mat4& viewProj, const ViewVolume& seen, const glm::vec3& camPos, const WaterSurface::Drawn* waves);
     // One line of text at a screen point (pixels, bottom-left origin), on the interface's batch.
     void overlayText(std::string_view s, glm::vec2 at, int px, glm::vec4 color, float alignX);
 

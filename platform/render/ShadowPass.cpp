@@ -64,13 +64,11 @@ void Renderer::Impl::makeBlobTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }
 
-void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& seen, const glm::vec3& camPos, double now) {
+void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& seen, const glm::vec3& camPos,
+                                 const WaterSurface::Drawn* waves) {
     if (!quality || !quality->shadows || !blobTexture) return;
     PhysicsWorld* physics = engine.system<PhysicsWorld>();
     if (!physics) return;
-    WaterSurface* water = WaterSurface::find(engine);
-    std::optional<WaterSurface::Drawn> waves;
-    if (water) waves = water->drawn(now, camPos);
     const glm::vec3 down{0, -1, 0};
     const glm::vec4 shade{0.02f, 0.06f, 0.1f, 1.f};
     bool started = false;
@@ -101,7 +99,7 @@ void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& se
             if (glm::length(hit->normal) > 0.5f) normal = glm::normalize(hit->normal);
         }
         // Above the sea, the shadow lies on the waves rather than on the floor under them.
-        if (water) {
+        if (waves) {
             const float surface = waves->heightAt(at.x, at.z);
             if (at.y > surface - 0.6f && (!found || ground.y < surface)) {
                 ground = {at.x, surface, at.z};
@@ -151,12 +149,13 @@ void Renderer::Impl::drawShadows(const glm::mat4& viewProj, const ViewVolume& se
             p.position.y = waves->heightAt(p.position.x, p.position.z) + lift;
             return p;
         };
+        FlatVertex grid[kCells + 1][kCells + 1];
+        for (int i = 0; i <= kCells; ++i)
+            for (int j = 0; j <= kCells; ++j) grid[i][j] = onSea(i, j);
         for (int i = 0; i < kCells; ++i)
-            for (int j = 0; j < kCells; ++j) {
-                const FlatVertex a = onSea(i, j), b = onSea(i, j + 1), cc = onSea(i + 1, j + 1), d = onSea(i + 1, j);
-                flat.insert(flat.end(), {a, b, cc, a, cc, d});
-            }
-        }
+            for (int j = 0; j < kCells; ++j)
+                flat.insert(flat.end(), {grid[i][j], grid[i][j + 1], grid[i + 1][j + 1], grid[i][j], grid[i + 1][j + 1], grid[i + 1][j]});
+    }
     if (started) flushFlat(viewProj, true);
 }
 
