@@ -20,6 +20,14 @@
 
 namespace bench_support {
 
+// A player past the first-run pages (help, welcome gift), on `level`.
+inline void seedPlayer(engine::KeyValueStore& store, int level) {
+    store.setInt("HelpDone", 1);
+    store.setInt("HelpDoneU", 1);
+    store.setString("IsGotWelcomeGift", "true");
+    store.setInt("SelectedLevelA", level);
+}
+
 struct GameLevel {
     testing_support::TempDir dir;
     std::unique_ptr<engine::KeyValueStore> store;
@@ -33,10 +41,7 @@ struct GameLevel {
         else unsetenv("SDL_VIDEODRIVER");
         std::string error;
         store = engine::KeyValueStore::open(dir.path(), &error);
-        store->setInt("HelpDone", 1);
-        store->setInt("HelpDoneU", 1);
-        store->setString("IsGotWelcomeGift", "true");  // play, not the first-run gift page
-        store->setInt("SelectedLevelA", level);
+        seedPlayer(*store, level);
         e = std::make_unique<engine::Engine>();
         e->setStore(store.get());
         apex::Options options;

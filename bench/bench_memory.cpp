@@ -26,6 +26,7 @@
 
 #include "app/Options.h"
 #include "app/Systems.h"
+#include "bench/GameLevel.h"
 #include "content/Game.h"
 #include "content/LevelLayout.h"
 #include "game/core/StaticVariables.h"
@@ -69,11 +70,7 @@ void BM_WindowedPlayRss(benchmark::State& state) {
         state.SkipWithError(("no store: " + error).c_str());
         return;
     }
-    // A player past the first-run pages, on level 1.
-    store->setInt("HelpDone", 1);
-    store->setInt("HelpDoneU", 1);
-    store->setString("IsGotWelcomeGift", "true");
-    store->setInt("SelectedLevelA", g_level);
+    bench_support::seedPlayer(*store, g_level);
     engine::Engine e;
     e.setStore(store.get());
     apex::Options options;  // a window, as the program opens it

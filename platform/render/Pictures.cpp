@@ -14,9 +14,7 @@
 namespace engine {
 
 Pictures::Pictures() {
-    Picture white;
-    white.width = white.height = 4;
-    white.rgba.assign(4 * 4 * 4, 255);
+    Picture white = textures::white();
     white.version = ++revision_;
     pictures_.emplace("white", std::move(white));
     paintLater("sand", [] { return textures::sand(); });
@@ -66,19 +64,19 @@ void Pictures::work() {
     }
 }
 
+std::packaged_task<Picture()> Pictures::takeQueued(std::string_view name) const {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == name; });
+    if (queued == queue_.end()) return {};
+    std::packaged_task<Picture()> task = std::move(queued->second);
+    queue_.erase(queued);
+    return task;
+}
+
 void Pictures::settle(std::string_view name) const {
     auto it = pending_.find(name);
     if (it == pending_.end()) return;
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == name; });
-        if (queued != queue_.end()) {
-            std::packaged_task<Picture()> task = std::move(queued->second);
-            queue_.erase(queued);
-            hold.unlock();
-            task();
-        }
-    }
+    if (std::packaged_task<Picture()> task = takeQueued(name); task.valid()) task();
     Picture p;
     try {
         p = it->second.picture.get();
@@ -102,11 +100,7 @@ void Pictures::settle(std::string_view name) const {
 void Pictures::drop(std::string_view name) {
     auto it = pending_.find(name);
     if (it == pending_.end()) return;
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == name; });
-        if (queued != queue_.end()) queue_.erase(queued);
-    }
+    takeQueued(name);
     if (it->second.picture.valid()) it->second.picture.wait();  // a worker may be painting it
     pending_.erase(it);
 }
@@ -283,6 +277,13 @@ Picture caustics(int size) {
             float l = std::clamp(line + 0.45f * fine, 0.f, 1.f);
             put(p, x, y, l, l, l, l);
         }
+    return p;
+}
+
+Picture white() {
+    Picture p;
+    p.width = p.height = 4;
+    p.rgba.assign(4 * 4 * 4, 255);
     return p;
 }
 

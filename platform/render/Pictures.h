@@ -64,6 +64,8 @@ private:
     // Takes a painted picture in, painting it here if no worker has begun.
     void settle(std::string_view name) const;
     void drop(std::string_view name);
+    // Takes a painting no worker has started off the queue (an empty task if none).
+    std::packaged_task<Picture()> takeQueued(std::string_view name) const;
     void work();
 
     mutable std::unordered_map<std::string, Picture, Hash, std::equal_to<>> pictures_;
@@ -80,6 +82,8 @@ private:
 
 // Tileable procedural textures, the same on every run.
 namespace textures {
+// Plain white, 4 x 4: what an untextured draw samples.
+Picture white();
 Picture sand(int size = 256);
 Picture caustics(int size = 256);
 Picture noise(int size = 256);

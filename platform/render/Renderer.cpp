@@ -331,11 +331,8 @@ bool Renderer::Impl::init() {
 
     // Sampled like the tiling pictures, so an untextured draw needs no
     // program variant of its own on a software rasteriser.
-    Picture white;
-    white.width = white.height = 4;
-    white.rgba.assign(4 * 4 * 4, 255);
     glGenTextures(1, &whiteTexture);
-    uploadPicture(whiteTexture, white);
+    uploadPicture(whiteTexture, textures::white());
 
     glGenVertexArrays(1, &flatVao);
     glGenBuffers(1, &flatVbo);

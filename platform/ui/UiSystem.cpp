@@ -122,8 +122,7 @@ Rect UiSystem::grownToTouch(const Rect& local, const glm::mat3& toScreen, float 
 namespace {
 
 bool shownOnScreen(const GameObject& o) {
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (const auto* g = p->getComponent<CanvasGroup>(); g && g->alpha() < 0.01f) return false;
+    if (CanvasGroup::groupAlpha(o) < 0.01f) return false;  // as the groups draw it
     const auto* rt = o.getComponent<RectTransform>();
     const Canvas* c = rt ? rt->canvas() : nullptr;
     return c && c->usable();
